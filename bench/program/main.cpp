@@ -1,0 +1,170 @@
+// Measures the whole improve flow as a user meets it: a target window of this process holds the selected draft,
+// Ctrl+Shift+I goes out through XTest, and the time runs until the improved text is pasted into the target. The
+// server's handling time (measured separately for the same request) is subtracted to give the program's own
+// share. Also the program's resident memory after start and after the runs, and its wake-ups while idle.
+//
+// usage: improve-bench [--runs N]   (N >= 20, default 50; runs inside tools/test-session on its own)
+#include "child.h"
+#include "procstats.h"
+#include "servertiming.h"
+#include "stats.h"
+#include "testsession.h"
+#include "xtestkeys.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextEdit>
+
+#include <X11/keysym.h>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+const QString email = QStringLiteral("bench@example.com");
+const QString password = QStringLiteral("bench-password");
+const QString draft = QStringLiteral("write me a poem about the sea");
+
+// The design waits this long after the shortcut before it starts; the goal allows this much on top of it.
+constexpr double designDelayMs = 100;
+constexpr double allowanceMs = 60;
+constexpr int idleSeconds = 10;
+
+struct Wakeups
+{
+    qint64 switches = 0;
+    double perSecond = 0;
+};
+
+Wakeups measureIdle(qint64 pid)
+{
+    const qint64 before = procstats::contextSwitches(pid);
+    QElapsedTimer clock;
+    clock.start();
+    pump(idleSeconds * 1000);
+    const qint64 switches = procstats::contextSwitches(pid) - before;
+    return {switches, static_cast<double>(switches) * 1000.0 / static_cast<double>(clock.elapsed())};
+}
+
+int parseRuns(int argc, char **argv)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--runs") == 0) {
+            return std::max(20, std::atoi(argv[i + 1]));
+        }
+    }
+    return 50;
+}
+
+int fail(const char *what, const QByteArray &output = {})
+{
+    std::fprintf(stderr, "improve-bench: %s\n%s\n", what, output.constData());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    reexecInsideTestSession(argc, argv);
+    const int runs = parseRuns(argc, argv);
+    QApplication app(argc, argv);
+
+    const QString origin = QStringLiteral(BENCH_ORIGIN);
+    Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
+                 {QStringLiteral("--port"), origin.section(QLatin1Char(':'), -1), QStringLiteral("--db"),
+                  QStringLiteral(":memory:"), QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
+                  QStringLiteral("--initial-credits"), QStringLiteral("1000000")});
+    if (!server.waitForOutput("listening on")) {
+        return fail("wordloom-server did not start", server.output());
+    }
+    if (!runToEnd(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})) {
+        return fail("signing in the bench account failed");
+    }
+    const std::vector<double> serverTimes = measureServerHandling(origin.toStdString(), email.toStdString(),
+                                                                  password.toStdString(), draft.toStdString(), runs);
+    if (serverTimes.empty()) {
+        return fail("measuring the server's handling time failed", server.output());
+    }
+    const Summary serverSummary = summarize(serverTimes);
+
+    QTextEdit target;
+    target.setPlainText(draft);
+    target.resize(500, 200);
+    target.show();
+    target.activateWindow();
+    if (!waitUntil([&] { return target.hasFocus(); }, 5000)) {
+        return fail("the target window did not get the focus");
+    }
+    XTestKeys keys;
+    if (!keys.usable()) {
+        return fail("no X11 connection with XTest");
+    }
+
+    Child program(QStringLiteral(LUMORA_PROMPT_PATH), {});
+    if (!program.waitForOutput("Auth event: initialSession")) {
+        return fail("the program did not restore its session", program.output());
+    }
+    pump(1500);
+    const qint64 pid = program.pid();
+    const qint64 rssAtStart = procstats::residentKiB(pid);
+    const Wakeups idleAtStart = measureIdle(pid);
+
+    std::vector<double> totals;
+    std::vector<double> ownShares;
+    QElapsedTimer clock;
+    qint64 replacedAt = -1;
+    QObject::connect(&target, &QTextEdit::textChanged, [&] {
+        const QString text = target.toPlainText();
+        if (replacedAt < 0 && clock.isValid() && !text.isEmpty() && text != draft) {
+            replacedAt = clock.nsecsElapsed();
+        }
+    });
+    for (int run = 0; run < runs; ++run) {
+        clock.invalidate();
+        target.setPlainText(draft);
+        target.activateWindow();
+        // Selecting with the keyboard also makes the target the owner of PRIMARY, as a user's selection does.
+        keys.chord({XK_Control_L, XK_a});
+        if (!waitUntil([&] { return target.textCursor().selectedText() == draft; }, 2000)) {
+            return fail("selecting the draft in the target failed");
+        }
+        pump(200);
+        replacedAt = -1;
+        clock.start();
+        keys.chord({XK_Control_L, XK_Shift_L, XK_i});
+        if (!waitUntil([&] { return replacedAt >= 0; }, 20000)) {
+            return fail("the selection was not replaced", program.output());
+        }
+        const double total = static_cast<double>(replacedAt) / 1e6;
+        totals.push_back(total);
+        ownShares.push_back(total - serverSummary.median);
+        // Let the clipboard restore (0.3 s after the paste) run before the next selection.
+        pump(700);
+    }
+    pump(3000); // the success overlay hides after 2 s
+    const qint64 rssAfter = procstats::residentKiB(pid);
+    const Wakeups idleAfter = measureIdle(pid);
+
+    const Summary total = summarize(totals);
+    const Summary own = summarize(ownShares);
+    const double goalMs = designDelayMs + allowanceMs;
+    std::printf("\nImprove selection, end to end (Xvfb, offline engine, %zu runs)\n", totals.size());
+    std::printf("%s\n", tableHeader().c_str());
+    std::printf("%s\n", tableRow("shortcut -> replaced text", total).c_str());
+    std::printf("%s\n", tableRow("server handling (direct HTTP)", serverSummary).c_str());
+    std::printf("%s\n", tableRow("program's own share", own).c_str());
+    std::printf("\nGoal: own share <= %.0f ms (%.0f ms design wait + %.0f ms): median %s, p95 %s\n", goalMs,
+                designDelayMs, allowanceMs, own.median <= goalMs ? "met" : "NOT met",
+                own.p95 <= goalMs ? "met" : "NOT met");
+    std::printf("Own share beyond the design wait: median %.1f ms, p95 %.1f ms\n", own.median - designDelayMs,
+                own.p95 - designDelayMs);
+    std::printf("\nResident memory (VmRSS): after start %.1f MiB, after %zu improvements %.1f MiB\n",
+                static_cast<double>(rssAtStart) / 1024.0, totals.size(), static_cast<double>(rssAfter) / 1024.0);
+    std::printf("Idle wake-ups (context switches, all threads, %d s): after start %.2f/s (%lld), after the runs "
+                "%.2f/s (%lld)\n",
+                idleSeconds, idleAtStart.perSecond, static_cast<long long>(idleAtStart.switches), idleAfter.perSecond,
+                static_cast<long long>(idleAfter.switches));
+    return 0;
+}
