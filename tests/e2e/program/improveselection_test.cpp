@@ -12,6 +12,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -475,6 +476,69 @@ TEST_F(ImproveSelectionWithSlowModel, PanelShowsProcessingUntilTheAnswerReplaces
         << target.toPlainText().toStdString() << "\n"
         << program->output().constData() << server->output().constData();
     EXPECT_TRUE(panelShows(Tint::Green, QStringLiteral("overlay-success-after-processing")));
+}
+
+// A GTK program that holds a selection, started by the test: an entry with "highlighted minutes ago", its first
+// word selected (which makes it the PRIMARY selection). Prints "ready" once selected and "changed" on any edit.
+const QString staleSelectionProgram = QStringLiteral(R"(
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk
+window = Gtk.Window(title="lumora-stale-selection")
+entry = Gtk.Entry()
+entry.set_text("highlighted minutes ago")
+entry.connect("changed", lambda *_: print("changed", flush=True))
+window.add(entry)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+def select():
+    entry.grab_focus()
+    entry.select_region(0, 11)
+    print("ready", flush=True)
+    return False
+GLib.timeout_add(200, select)
+Gtk.main()
+)");
+
+// PRIMARY keeps the last selection made anywhere. Text highlighted earlier in another program is not what the user
+// means while typing in this window: nothing is improved, and neither window changes.
+TEST_F(ImproveSelection, StaleSelectionOfAnotherProgramIsNeverImproved)
+{
+    signIn();
+    auto program = startProgram();
+    Child other(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), staleSelectionProgram});
+    ASSERT_TRUE(other.waitForOutput("ready")) << other.output().constData();
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--name"), QStringLiteral("^lumora-stale-selection$"),
+                                                QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    QByteArray primary;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            run(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")}, &primary);
+            return primary == "highlighted";
+        },
+        5000))
+        << primary.constData();
+
+    QTextCursor cursor = target.textCursor();
+    cursor.clearSelection();
+    target.setTextCursor(cursor);
+    ASSERT_TRUE(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.winId())}));
+    ASSERT_TRUE(waitUntil([&] { return target.hasFocus() && target.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
+
+    EXPECT_TRUE(panelShows(Tint::Red, QStringLiteral("overlay-error-stale-selection")))
+        << "the status panel did not show an error\n"
+        << program->output().constData();
+    EXPECT_TRUE(program->output().contains("Could not get focused element: selection owned by another program"))
+        << program->output().constData();
+    pump(1000);
+    EXPECT_EQ(target.toPlainText(), draft);
+    EXPECT_FALSE(other.output().contains("changed")) << other.output().constData();
+    EXPECT_FALSE(program->output().contains("highlighted")) << "selected text reached the log";
+    EXPECT_EQ(server->output().count("/api/v1/prompts/generate"), 0) << server->output().constData();
 }
 
 } // namespace
