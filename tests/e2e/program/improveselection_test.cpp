@@ -541,4 +541,69 @@ TEST_F(ImproveSelection, StaleSelectionOfAnotherProgramIsNeverImproved)
     EXPECT_EQ(server->output().count("/api/v1/prompts/generate"), 0) << server->output().constData();
 }
 
+// A stand-in for a terminal emulator: a GTK window whose WM_CLASS is Alacritty's, not on the accessibility bus and
+// owning no selection. Like a terminal it copies its selected text ("ls -la") to the clipboard on Ctrl+Shift+C,
+// pastes the clipboard on Ctrl+Shift+V and treats Ctrl+C as an interrupt. Prints what happened.
+const QString terminalProgram = QStringLiteral(R"(
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+window = Gtk.Window(title="lumora-terminal")
+window.set_wmclass("Alacritty", "Alacritty")
+window.set_default_size(400, 100)
+clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
+def pasted(_, text):
+    print("pasted: %s" % (text or ""), flush=True)
+def key(_, event):
+    ctrl = event.state & Gdk.ModifierType.CONTROL_MASK
+    shift = event.state & Gdk.ModifierType.SHIFT_MASK
+    name = Gdk.keyval_name(Gdk.keyval_to_lower(event.keyval))
+    if ctrl and not shift and name in ("c", "v"):
+        print("interrupt" if name == "c" else "literal ctrl+v", flush=True)
+    elif ctrl and shift and name == "c":
+        clipboard.set_text("ls -la", -1)
+        print("copied", flush=True)
+    elif ctrl and shift and name == "v":
+        clipboard.request_text(pasted)
+    return True
+window.connect("key-press-event", key)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+print("ready", flush=True)
+Gtk.main()
+)");
+
+// In a terminal Ctrl+C interrupts and Ctrl+V is not paste: the copy fallback sends Ctrl+Shift+C and the paste
+// Ctrl+Shift+V.
+TEST_F(ImproveSelection, TerminalGetsItsOwnCopyAndPasteKeys)
+{
+    signIn();
+    auto program = startProgram();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    QProcess terminal;
+    terminal.setProcessEnvironment(environment);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray output;
+    QObject::connect(&terminal, &QProcess::readyRead, [&] { output += terminal.readAll(); });
+    terminal.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), terminalProgram});
+    ASSERT_TRUE(waitUntil([&] { return output.contains("ready"); }, 15000)) << output.constData();
+    ASSERT_TRUE(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                     QStringLiteral("^lumora-terminal$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
+
+    EXPECT_TRUE(waitUntil([&] { return output.contains("pasted: ") && !output.endsWith("pasted: \n"); }, 20000))
+        << output.constData() << program->output().constData();
+    EXPECT_TRUE(output.contains("copied")) << output.constData();
+    EXPECT_FALSE(output.contains("interrupt")) << output.constData();
+    EXPECT_FALSE(output.contains("literal ctrl+v")) << output.constData();
+    EXPECT_TRUE(program->output().contains("[AccessibilityManager] Selection read through the copy fallback"))
+        << program->output().constData();
+    terminal.kill();
+    terminal.waitForFinished(5000);
+}
+
 } // namespace
