@@ -16,6 +16,12 @@ struct SelectionRead
     Outcome outcome = Outcome::NoFocusedElement;
     QString text;
     QString errorValue;
+
+    // A read that gave no text, for the reason `errorValue`.
+    static SelectionRead failed(Outcome outcome, const char *errorValue)
+    {
+        return {outcome, {}, QString::fromLatin1(errorValue)};
+    }
 };
 
 // The kind of program that has the keyboard focus, as far as copying and pasting are concerned.

@@ -28,11 +28,6 @@ struct GFree
     void operator()(gpointer block) const { g_free(block); }
 };
 
-SelectionRead miss(SelectionRead::Outcome outcome, const char *errorValue)
-{
-    return {outcome, {}, QString::fromLatin1(errorValue)};
-}
-
 // 0 when connected; anything else when the bus could not be reached. Decided once: libatspi does not try again.
 int connectionStatus()
 {
@@ -114,13 +109,13 @@ SelectionRead selectedText(AtspiAccessible *focused)
 {
     const TextRef text(atspi_accessible_get_text_iface(focused));
     if (!text) {
-        return miss(SelectionRead::Outcome::NoSelectedText, "focused element has no text");
+        return SelectionRead::failed(SelectionRead::Outcome::NoSelectedText, "focused element has no text");
     }
     GError *error = nullptr;
     const int ranges = atspi_text_get_n_selections(text.get(), &error);
     if (error) {
         g_error_free(error);
-        return miss(SelectionRead::Outcome::NoSelectedText, "text not readable");
+        return SelectionRead::failed(SelectionRead::Outcome::NoSelectedText, "text not readable");
     }
     QStringList parts;
     for (int index = 0; index < ranges; ++index) {
@@ -132,7 +127,7 @@ SelectionRead selectedText(AtspiAccessible *focused)
             atspi_text_get_text(text.get(), range->start_offset, range->end_offset, &error));
         if (error) {
             g_error_free(error);
-            return miss(SelectionRead::Outcome::NoSelectedText, "text not readable");
+            return SelectionRead::failed(SelectionRead::Outcome::NoSelectedText, "text not readable");
         }
         parts.append(QString::fromUtf8(part.get()));
     }
@@ -150,7 +145,7 @@ SelectionRead readFocusedSelectionOnAtspiThread(std::optional<qint64> processId)
 {
     using Outcome = SelectionRead::Outcome;
     if (connectionStatus() != 0) {
-        return miss(Outcome::NoFocusedElement, "no accessibility bus");
+        return SelectionRead::failed(Outcome::NoFocusedElement, "no accessibility bus");
     }
     // Handle the state and tree changes announced since the last lookup, then forget what is cached: states and
     // children are asked afresh.
@@ -158,7 +153,7 @@ SelectionRead readFocusedSelectionOnAtspiThread(std::optional<qint64> processId)
     }
     const AccessibleRef desktop(atspi_get_desktop(0));
     if (!desktop) {
-        return miss(Outcome::NoFocusedElement, "no accessibility bus");
+        return SelectionRead::failed(Outcome::NoFocusedElement, "no accessibility bus");
     }
     atspi_accessible_clear_cache(desktop.get());
     bool applicationFound = false;
@@ -177,7 +172,7 @@ SelectionRead readFocusedSelectionOnAtspiThread(std::optional<qint64> processId)
         }
     }
     if (processId && !applicationFound) {
-        return miss(Outcome::NoFocusedElement, "focused application not on the accessibility bus");
+        return SelectionRead::failed(Outcome::NoFocusedElement, "focused application not on the accessibility bus");
     }
-    return miss(Outcome::NoFocusedElement, "no focused element");
+    return SelectionRead::failed(Outcome::NoFocusedElement, "no focused element");
 }

@@ -39,11 +39,6 @@ private:
     QPromise<SelectionRead> m_promise;
 };
 
-SelectionRead noFocusedElement(const char *errorValue)
-{
-    return {SelectionRead::Outcome::NoFocusedElement, {}, QString::fromLatin1(errorValue)};
-}
-
 } // namespace
 
 AtspiSelectionReader::AtspiSelectionReader(double answerLimitSeconds)
@@ -61,10 +56,12 @@ QCoro::Task<SelectionRead> AtspiSelectionReader::read(std::optional<qint64> proc
     QFuture<SelectionRead> answer = pending->future();
     if (!AtspiWorker::instance().submit(
             [pending, processId] { pending->settle(readFocusedSelectionOnAtspiThread(processId)); })) {
-        co_return noFocusedElement("accessibility bus busy");
+        co_return SelectionRead::failed(SelectionRead::Outcome::NoFocusedElement, "accessibility bus busy");
     }
-    QTimer::singleShot(int(std::lround(m_answerLimitSeconds * 1000)),
-                       [pending] { pending->settle(noFocusedElement("accessibility bus did not answer")); });
+    QTimer::singleShot(int(std::lround(m_answerLimitSeconds * 1000)), [pending] {
+        pending->settle(
+            SelectionRead::failed(SelectionRead::Outcome::NoFocusedElement, "accessibility bus did not answer"));
+    });
     const SelectionRead read = co_await std::move(answer);
     co_return read;
 }

@@ -12,15 +12,6 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-namespace {
-
-SelectionRead failure(SelectionRead::Outcome outcome, const char *errorValue)
-{
-    return {outcome, {}, QString::fromLatin1(errorValue)};
-}
-
-} // namespace
-
 X11Accessibility::X11Accessibility(xcb_connection_t *connection, double selectionWaitSeconds)
     : m_connection(connection)
     , m_primary(connection, selectionWaitSeconds)
@@ -115,24 +106,24 @@ QCoro::Task<SelectionRead> X11Accessibility::readFocusedWindowSelection()
 {
     using Outcome = SelectionRead::Outcome;
     if (!isConnected()) {
-        co_return failure(Outcome::NoFocusedElement, "no X11 display");
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no X11 display");
     }
     const XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY), nullptr));
     if (!owner || owner->owner == XCB_NONE) {
-        co_return failure(Outcome::NoFocusedElement, "no selection owner");
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no selection owner");
     }
     const xcb_window_t focused = activeWindow(m_connection);
     if (focused == XCB_NONE) {
-        co_return failure(Outcome::NoFocusedElement, "no focused window");
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no focused window");
     }
     const std::optional<X11Client> ownerClient = x11ClientOf(m_connection, owner->owner);
     const std::optional<X11Client> focusedClient = x11ClientOf(m_connection, focused);
     if (!ownerClient || !focusedClient) {
-        co_return failure(Outcome::NoFocusedElement, "selection owner unknown");
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "selection owner unknown");
     }
     if (!ownerClient->sameClientAs(*focusedClient)) {
-        co_return failure(Outcome::NoFocusedElement, "selection owned by another program");
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "selection owned by another program");
     }
     QCoro::Task<SelectionRead> reading = m_primary.read();
     co_return co_await std::move(reading);

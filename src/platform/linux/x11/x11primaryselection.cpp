@@ -195,14 +195,6 @@ private:
     bool m_timedOut = false;
 };
 
-SelectionRead failure(SelectionRead::Outcome outcome, const char *errorValue)
-{
-    SelectionRead read;
-    read.outcome = outcome;
-    read.errorValue = QString::fromLatin1(errorValue);
-    return read;
-}
-
 } // namespace
 
 X11PrimarySelection::X11PrimarySelection(xcb_connection_t *connection, double waitSeconds)
@@ -224,12 +216,12 @@ QCoro::Task<SelectionRead> X11PrimarySelection::read()
 {
     using Outcome = SelectionRead::Outcome;
     if (!m_connection || xcb_connection_has_error(m_connection)) {
-        co_return failure(Outcome::NoFocusedElement, "no X11 display");
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no X11 display");
     }
     const XcbReply<xcb_get_selection_owner_reply_t> owner(
         xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY), nullptr));
     if (!owner || owner->owner == XCB_NONE) {
-        co_return failure(Outcome::NoFocusedElement, "no selection owner");
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no selection owner");
     }
 
     const xcb_atom_t targets[] = {m_utf8String, m_utf8PlainText, XCB_ATOM_STRING};
@@ -245,14 +237,14 @@ QCoro::Task<SelectionRead> X11PrimarySelection::read()
         const std::optional<xcb_selection_notify_event_t> answer = co_await std::move(waiting);
         if (!answer) {
             qCInfo(lcX11) << "The PRIMARY owner did not answer within" << m_waitSeconds << "s";
-            co_return failure(Outcome::NoSelectedText, "timed out");
+            co_return SelectionRead::failed(Outcome::NoSelectedText, "timed out");
         }
         if (answer->property == XCB_NONE) {
             continue; // refused this target; try the next
         }
         std::optional<Property> property = takeProperty(m_connection, requestor->window(), answer->property);
         if (!property) {
-            co_return failure(Outcome::NoSelectedText, "no text");
+            co_return SelectionRead::failed(Outcome::NoSelectedText, "no text");
         }
         if (property->type == m_incr) {
             qCDebug(lcX11) << "The PRIMARY owner answers in increments";
@@ -261,11 +253,11 @@ QCoro::Task<SelectionRead> X11PrimarySelection::read()
                 QCoro::Task<bool> increment = requestor->nextIncrement(deadline);
                 if (!co_await std::move(increment)) {
                     qCInfo(lcX11) << "An incremental PRIMARY transfer did not finish in time";
-                    co_return failure(Outcome::NoSelectedText, "timed out");
+                    co_return SelectionRead::failed(Outcome::NoSelectedText, "timed out");
                 }
                 std::optional<Property> chunk = takeProperty(m_connection, requestor->window(), answer->property);
                 if (!chunk) {
-                    co_return failure(Outcome::NoSelectedText, "no text");
+                    co_return SelectionRead::failed(Outcome::NoSelectedText, "no text");
                 }
                 if (chunk->data.isEmpty()) {
                     break;
@@ -283,11 +275,11 @@ QCoro::Task<SelectionRead> X11PrimarySelection::read()
         } else if (property->type == targets[0] || property->type == targets[1]) {
             read.text = QString::fromUtf8(property->data);
         } else {
-            co_return failure(Outcome::NoSelectedText, "no text");
+            co_return SelectionRead::failed(Outcome::NoSelectedText, "no text");
         }
         co_return read;
     }
-    co_return failure(Outcome::NoSelectedText, "conversion refused");
+    co_return SelectionRead::failed(Outcome::NoSelectedText, "conversion refused");
 }
 
 #include "x11primaryselection.moc"
