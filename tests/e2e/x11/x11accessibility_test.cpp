@@ -4,6 +4,7 @@
 #include "platform/linux/x11/x11accessibility.h"
 #include "platform/linux/x11/x11atoms.h"
 #include "platform/linux/x11/x11primaryselection.h"
+#include "platform/linux/x11/xcbreply.h"
 #include "support/runtask.h"
 
 #include <QApplication>
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -23,11 +23,9 @@ using Outcome = SelectionRead::Outcome;
 xcb_window_t primaryOwner()
 {
     xcb_connection_t *connection = qtConnection();
-    xcb_get_selection_owner_reply_t *reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr);
-    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
-    std::free(reply);
-    return owner;
+    const XcbReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr));
+    return reply ? reply->owner : XCB_NONE;
 }
 
 void clearPrimary()
@@ -81,22 +79,19 @@ public:
             xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
             xcb_flush(m_connection);
             xcb_connection_t *connection = qtConnection();
-            xcb_get_input_focus_reply_t *reply =
-                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
-            const bool focused = reply && reply->focus == m_window;
-            std::free(reply);
-            return focused;
+            const XcbReply<xcb_get_input_focus_reply_t> reply(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            return reply && reply->focus == m_window;
         });
     }
 
 private:
     void serve()
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
             if ((event->response_type & ~0x80) == XCB_SELECTION_REQUEST) {
-                answer(*reinterpret_cast<xcb_selection_request_event_t *>(event));
+                answer(*reinterpret_cast<xcb_selection_request_event_t *>(event.get()));
             }
-            std::free(event);
         }
     }
 
