@@ -61,6 +61,9 @@ int main(int argc, char *argv[])
     // The selection, keystroke and shortcut services speak X11: on XWayland, Qt must use it too.
     if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+        if (X11Accessibility::isWaylandSession(QProcessEnvironment::systemEnvironment())) {
+            Log::line(u"AppDelegate", QStringLiteral("Wayland session: running as an X11 client through XWayland"));
+        }
     }
     chooseQuickRenderer();
     QGuiApplication app(argc, argv);
