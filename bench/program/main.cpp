@@ -79,9 +79,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
 
     const QString origin = QStringLiteral(BENCH_ORIGIN);
+    qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
     Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
                  {QStringLiteral("--port"), origin.section(QLatin1Char(':'), -1), QStringLiteral("--db"),
-                  QStringLiteral(":memory:"), QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
+                  QStringLiteral(":memory:"), QStringLiteral("--dev"), QStringLiteral("--seed-user"), email,
                   QStringLiteral("--initial-credits"), QStringLiteral("1000000")});
     if (!server.waitForOutput("listening on")) {
         return fail("wordloom-server did not start", server.output());

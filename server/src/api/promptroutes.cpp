@@ -9,6 +9,7 @@
 #include "engine/promptengine.h"
 #include "engine/skilldetector.h"
 #include "engine/targetmodels.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -114,9 +115,9 @@ void generate(ServerContext &context, const httplib::Request &request, httplib::
 
 } // namespace
 
-void registerPromptRoutes(httplib::Server &server, ServerContext &context)
+void registerPromptRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/api/v1/prompts/target-models",
+    routes.get("/api/v1/prompts/target-models",
                apihttp::authenticated(context, [](const auto &, auto &response, const std::string &) {
                    nlohmann::json models = nlohmann::json::array();
                    for (const auto &model : targetModels()) {
@@ -124,7 +125,7 @@ void registerPromptRoutes(httplib::Server &server, ServerContext &context)
                    }
                    apihttp::sendJson(response, 200, {{"models", models}});
                }));
-    server.Post(
+    routes.post(
         "/api/v1/prompts/generate",
         apihttp::authenticated(context, [&context](const auto &request, auto &response, const std::string &userId) {
             generate(context, request, response, userId);

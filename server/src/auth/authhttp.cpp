@@ -10,7 +10,7 @@ namespace wordloom::authhttp {
 
 namespace {
 
-constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxJsonNesting = 64;
 constexpr std::size_t kMinPasswordLength = 6;
 constexpr std::size_t kMaxPasswordLength = 72;
 
@@ -47,8 +47,8 @@ httplib::Server::Handler route(std::function<void(const httplib::Request &, http
 
 nlohmann::json parseBody(const httplib::Request &request)
 {
-    if (request.body.size() > kMaxBodyBytes) {
-        throw AuthError(413, "request_entity_too_large", "Request entity too large");
+    if (text::exceedsJsonNesting(request.body, kMaxJsonNesting)) {
+        throw AuthError(400, "bad_json", "Could not parse request body as JSON: nested too deeply");
     }
     auto body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded()) {

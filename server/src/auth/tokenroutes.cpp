@@ -6,6 +6,7 @@
 #include "auth/tokenissuer.h"
 #include "core/crypto.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -22,8 +23,8 @@ nlohmann::json passwordGrant(ServerContext &context, const nlohmann::json &body)
     }
     UserStore users(context);
     const auto user = users.findByEmail(email);
-    // Unknown account, wrong password and a provider-only account all answer alike.
-    if (!user || !user->passwordHash || !context.hasher.verify(*user->passwordHash, password)) {
+    // Unknown account, wrong password and a provider-only account all answer alike, and take as long.
+    if (!context.hasher.verify(user ? user->passwordHash : std::nullopt, password)) {
         throw AuthError(400, "invalid_credentials", "Invalid login credentials");
     }
     if (!user->isConfirmed()) {
@@ -93,9 +94,9 @@ nlohmann::json pkceGrant(ServerContext &context, const nlohmann::json &body)
 
 } // namespace
 
-void registerTokenRoutes(httplib::Server &server, ServerContext &context)
+void registerTokenRoutes(Router &routes, ServerContext &context)
 {
-    server.Post("/auth/v1/token", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/token", authhttp::route([&context](const auto &request, auto &response) {
                     const std::string grant = request.get_param_value("grant_type");
                     const auto body = authhttp::parseBody(request);
                     if (grant == "password") {

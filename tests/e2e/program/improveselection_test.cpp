@@ -168,8 +168,10 @@ protected:
         QStringList arguments{
             QStringLiteral("--port"),      QString::fromLatin1(E2E_ORIGIN).section(QLatin1Char(':'), -1),
             QStringLiteral("--db"),        QStringLiteral(":memory:"),
-            QStringLiteral("--seed-user"), email + QLatin1Char(':') + password};
+            QStringLiteral("--seed-user"), email,
+            QStringLiteral("--dev")};
         arguments += extraServerArguments();
+        qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
         server = std::make_unique<Child>(QStringLiteral(WORDLOOM_SERVER_PATH), arguments);
         ASSERT_TRUE(server->waitForOutput("listening on")) << server->output().constData();
         target.setPlainText(draft);

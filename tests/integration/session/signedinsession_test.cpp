@@ -64,8 +64,8 @@ bool eventually(const std::function<bool()> &condition)
 class SignedInSession : public ::testing::Test
 {
 protected:
-    WordloomServerProcess server{{QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
-                                  QStringLiteral("--initial-credits"), QStringLiteral("40")}};
+    WordloomServerProcess server{
+        {QStringLiteral("--seed-user"), email, QStringLiteral("--initial-credits"), QStringLiteral("40")}, password};
     // A keychain service of this test's own, so runs never see each other's sessions.
     const QString keychainService = QStringLiteral("lumora.test.") + QUuid::createUuid().toString(QUuid::Id128);
     CapturedLog log;
