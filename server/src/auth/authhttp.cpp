@@ -3,6 +3,7 @@
 #include "app/servercontext.h"
 #include "auth/autherror.h"
 #include "core/textutil.h"
+#include "core/url.h"
 
 #include <iostream>
 
@@ -115,20 +116,15 @@ Caller requireCaller(ServerContext &context, const httplib::Request &request)
 
 std::string resolveRedirect(const ServerContext &context, const std::string &candidate)
 {
-    const std::string lower = text::toLowerAscii(candidate);
-    const bool ownScheme = lower.starts_with("wordloom://");
-    bool loopback = false;
-    for (const char *prefix : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-        const std::string p = prefix;
-        if (lower.starts_with(p) && (lower.size() == p.size() || lower[p.size()] == ':' || lower[p.size()] == '/')) {
-            loopback = true;
-        }
-    }
-    const bool clean = candidate.find_first_of(" \r\n\t") == std::string::npos;
-    if ((ownScheme || loopback) && clean) {
-        return candidate;
-    }
-    return context.publicUrl + "/";
+    // Compared part by part after parsing: a prefix check would let http://127.0.0.1:1@attacker.example/ through.
+    const auto target = Url::parse(candidate);
+    const auto own = Url::parse(context.publicUrl);
+    const bool allowed =
+        target && (target->scheme == "wordloom" ||
+                   (target->scheme == "http" &&
+                    (target->host == "127.0.0.1" || target->host == "localhost" || target->host == "::1")) ||
+                   (own && target->scheme == own->scheme && target->host == own->host && target->port == own->port));
+    return allowed ? candidate : context.publicUrl + "/";
 }
 
 std::string withQuery(const std::string &url, const std::vector<std::pair<std::string, std::string>> &pairs)

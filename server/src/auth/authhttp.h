@@ -40,8 +40,8 @@ struct Caller
 // 403 user_not_found.
 Caller requireCaller(ServerContext &context, const httplib::Request &request);
 
-// The redirect_to query value when it points at the program's own scheme or a loopback address; otherwise the
-// server's own origin, so nothing redirects to an arbitrary site.
+// The redirect_to query value when it points at the program's own scheme, a loopback address (any port) or the
+// server's own origin; otherwise the server's own origin, so nothing redirects to another site.
 std::string resolveRedirect(const ServerContext &context, const std::string &candidate);
 
 // Appends key=value pairs (values URL-encoded) to a URL's query or fragment.
