@@ -1,5 +1,6 @@
 #include "api/apihttp.h"
 #include "api/apiroutes.h"
+#include "api/creditreservation.h"
 #include "api/historystore.h"
 #include "api/profilestore.h"
 #include "api/skillstore.h"
@@ -70,9 +71,7 @@ void generate(ServerContext &context, const httplib::Request &request, httplib::
     }
     const SkillRecord skill = resolveSkill(context, userId, slug, draft, *target);
     ProfileStore profiles(context);
-    if (profiles.remainingCredits(userId) < kGenerationCost) {
-        throw ApiError(402, "Insufficient credits");
-    }
+    CreditReservation reservation(profiles, userId, kGenerationCost);
 
     GenerationRequest generation{draft,
                                  {skill.slug, skill.name, skill.category, skill.content, skill.isSystem()},
@@ -94,14 +93,12 @@ void generate(ServerContext &context, const httplib::Request &request, httplib::
                        skill.slug,
                        target->id,
                        context.clock.nowIso()};
-    // The charge and the history record land together or not at all.
+    // The history record is written, or the reserved credit given back.
     Transaction transaction(context.db);
-    if (!profiles.charge(userId, kGenerationCost)) {
-        throw ApiError(402, "Insufficient credits");
-    }
     HistoryStore(context).insert(entry);
     const std::int64_t remaining = profiles.remainingCredits(userId);
     transaction.commit();
+    reservation.keep();
 
     apihttp::sendJson(response, 200,
                       {{"original_text", draft},
