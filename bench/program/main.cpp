@@ -79,10 +79,11 @@ int main(int argc, char **argv)
     const int runs = parseRuns(argc, argv);
     QApplication app(argc, argv);
 
+    qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
     Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:"),
-                  QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
-                  QStringLiteral("--initial-credits"), QStringLiteral("1000000")});
+                  QStringLiteral("--dev"), QStringLiteral("--seed-user"), email, QStringLiteral("--initial-credits"),
+                  QStringLiteral("1000000")});
     if (!server.waitForOutput("listening on")) {
         return fail("wordloom-server did not start", server.output());
     }

@@ -169,10 +169,11 @@ class ImproveSelection : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QStringList arguments{QStringLiteral("--port"),      QStringLiteral("0"),
-                              QStringLiteral("--db"),        QStringLiteral(":memory:"),
-                              QStringLiteral("--seed-user"), email + QLatin1Char(':') + password};
+        QStringList arguments{QStringLiteral("--port"),   QStringLiteral("0"),           QStringLiteral("--db"),
+                              QStringLiteral(":memory:"), QStringLiteral("--seed-user"), email,
+                              QStringLiteral("--dev")};
         arguments += extraServerArguments();
+        qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
         server = std::make_unique<Child>(QStringLiteral(WORDLOOM_SERVER_PATH), arguments);
         ASSERT_TRUE(server->waitForOutput("listening on")) << server->output().constData();
         origin = announcedServerOrigin(server->output());
