@@ -606,4 +606,68 @@ TEST_F(ImproveSelection, TerminalGetsItsOwnCopyAndPasteKeys)
     terminal.waitForFinished(5000);
 }
 
+// A GTK text view holding the draft, all of it selected and focused; prints its whole text on every change.
+const QString gtkEditorProgram = QStringLiteral(R"(
+import sys
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk
+window = Gtk.Window(title="lumora-gtk-editor")
+window.set_default_size(400, 160)
+view = Gtk.TextView()
+text = view.get_buffer()
+text.set_text(sys.argv[1])
+def changed(buffer):
+    whole = buffer.get_text(buffer.get_start_iter(), buffer.get_end_iter(), False)
+    print("text: " + whole.replace("\n", " "), flush=True)
+window.add(view)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+def select():
+    view.grab_focus()
+    text.select_range(text.get_start_iter(), text.get_end_iter())
+    text.connect("changed", changed)
+    print("ready", flush=True)
+    return False
+GLib.timeout_add(200, select)
+Gtk.main()
+)");
+
+// The text after the last "text: " line of `output`.
+QByteArray lastText(const QByteArray &output)
+{
+    const qsizetype start = output.lastIndexOf("text: ");
+    if (start < 0) {
+        return {};
+    }
+    const qsizetype end = output.indexOf('\n', start);
+    return output.mid(start + 6, end < 0 ? -1 : end - start - 6);
+}
+
+// GTK programs are on the accessibility bus: the focused text view's selection is read there, and the paste
+// replaces it.
+TEST_F(ImproveSelection, GtkTextViewIsReadThroughTheAccessibilityBus)
+{
+    signIn();
+    auto program = startProgram();
+    Child editor(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), gtkEditorProgram, draft});
+    ASSERT_TRUE(editor.waitForOutput("ready")) << editor.output().constData();
+    ASSERT_TRUE(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                     QStringLiteral("^lumora-gtk-editor$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
+
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QByteArray now = lastText(editor.output());
+            return now.contains("sea") && !now.startsWith(draft.toUtf8()); // replaced, not added to
+        },
+        20000))
+        << editor.output().constData() << program->output().constData();
+    EXPECT_TRUE(program->output().contains("[AccessibilityManager] Selection read through the accessibility interface"))
+        << program->output().constData();
+    EXPECT_FALSE(program->output().contains("Accessibility failed")) << program->output().constData();
+}
+
 } // namespace
