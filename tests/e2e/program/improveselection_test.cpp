@@ -60,6 +60,14 @@ QStringList windowsNamed(const QString &title)
     return QString::fromLatin1(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Gives the keyboard focus to the top-level window titled exactly `title`, waiting for it to appear.
+bool focusWindowNamed(const QString &title)
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                QLatin1Char('^') + title + QLatin1Char('$'), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+}
+
 QString windowProperties(const QString &id)
 {
     QByteArray properties;
@@ -135,8 +143,10 @@ bool panelShows(Tint tint, const QString &artifactName, int milliseconds = 15000
 class Child
 {
 public:
-    Child(const QString &program, const QStringList &arguments)
+    Child(const QString &program, const QStringList &arguments,
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
         m_process.start(program, arguments);
@@ -508,9 +518,7 @@ TEST_F(ImproveSelection, StaleSelectionOfAnotherProgramIsNeverImproved)
     auto program = startProgram();
     Child other(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), staleSelectionProgram});
     ASSERT_TRUE(other.waitForOutput("ready")) << other.output().constData();
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                QStringLiteral("--name"), QStringLiteral("^lumora-stale-selection$"),
-                                                QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("lumora-stale-selection")));
     QByteArray primary;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -582,19 +590,13 @@ TEST_F(ImproveSelection, TerminalGetsItsOwnCopyAndPasteKeys)
     auto program = startProgram();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    QProcess terminal;
-    terminal.setProcessEnvironment(environment);
-    terminal.setProcessChannelMode(QProcess::MergedChannels);
-    QByteArray output;
-    QObject::connect(&terminal, &QProcess::readyRead, [&] { output += terminal.readAll(); });
-    terminal.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), terminalProgram});
-    ASSERT_TRUE(waitUntil([&] { return output.contains("ready"); }, 15000)) << output.constData();
-    ASSERT_TRUE(run(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                     QStringLiteral("^lumora-terminal$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    Child terminal(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), terminalProgram}, environment);
+    ASSERT_TRUE(terminal.waitForOutput("ready")) << terminal.output().constData();
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("lumora-terminal")));
 
     ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
 
+    const QByteArray &output = terminal.output();
     EXPECT_TRUE(waitUntil([&] { return output.contains("pasted: ") && !output.endsWith("pasted: \n"); }, 20000))
         << output.constData() << program->output().constData();
     EXPECT_TRUE(output.contains("copied")) << output.constData();
@@ -602,8 +604,6 @@ TEST_F(ImproveSelection, TerminalGetsItsOwnCopyAndPasteKeys)
     EXPECT_FALSE(output.contains("literal ctrl+v")) << output.constData();
     EXPECT_TRUE(program->output().contains("[AccessibilityManager] Selection read through the copy fallback"))
         << program->output().constData();
-    terminal.kill();
-    terminal.waitForFinished(5000);
 }
 
 // A GTK text view holding the draft, all of it selected and focused; prints its whole text on every change.
@@ -652,9 +652,7 @@ TEST_F(ImproveSelection, GtkTextViewIsReadThroughTheAccessibilityBus)
     auto program = startProgram();
     Child editor(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), gtkEditorProgram, draft});
     ASSERT_TRUE(editor.waitForOutput("ready")) << editor.output().constData();
-    ASSERT_TRUE(run(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                     QStringLiteral("^lumora-gtk-editor$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("lumora-gtk-editor")));
 
     ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
 
