@@ -19,7 +19,7 @@ AlertSpec accessibilityAlert(bool trusted, const QString &unsupportedReason, con
 {
     const QString ok = QStringLiteral("OK");
     if (trusted) {
-        return {accessibilityTitle, limitation, {ok}};
+        return {QStringLiteral("Limited Accessibility in This Session"), limitation, {ok}};
     }
     QStringList lines;
     if (!unsupportedReason.isEmpty()) {
@@ -91,9 +91,6 @@ QCoro::Task<> AccessibilityManager::showAccessibilityAlert()
 {
     const bool trusted = m_accessibility.isProcessTrusted();
     const QString unsupportedReason = m_accessibility.unsupportedReason();
-    if (trusted) {
-        m_limitationShown = true;
-    }
     QCoro::Task<int> asking =
         m_alerts.runModal(accessibilityAlert(trusted, unsupportedReason, m_accessibility.sessionLimitation()));
     const int button = co_await std::move(asking);

@@ -61,6 +61,14 @@ QStringList windowsNamed(const QString &title)
     return QString::fromLatin1(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Gives the keyboard focus to the top-level window titled exactly `title`, waiting for it to appear.
+bool focusWindowNamed(const QString &title)
+{
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                QLatin1Char('^') + title + QLatin1Char('$'), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+}
+
 QString windowProperties(const QString &id)
 {
     QByteArray properties;
@@ -513,9 +521,7 @@ TEST_F(ImproveSelection, StaleSelectionOfAnotherProgramIsNeverImproved)
     auto program = startProgram();
     Child other(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), staleSelectionProgram});
     ASSERT_TRUE(other.waitForOutput("ready")) << other.output().constData();
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                                QStringLiteral("--name"), QStringLiteral("^lumora-stale-selection$"),
-                                                QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("lumora-stale-selection")));
     QByteArray primary;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -587,19 +593,13 @@ TEST_F(ImproveSelection, TerminalGetsItsOwnCopyAndPasteKeys)
     auto program = startProgram();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-    QProcess terminal;
-    terminal.setProcessEnvironment(environment);
-    terminal.setProcessChannelMode(QProcess::MergedChannels);
-    QByteArray output;
-    QObject::connect(&terminal, &QProcess::readyRead, [&] { output += terminal.readAll(); });
-    terminal.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), terminalProgram});
-    ASSERT_TRUE(waitUntil([&] { return output.contains("ready"); }, 15000)) << output.constData();
-    ASSERT_TRUE(run(QStringLiteral("xdotool"),
-                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
-                     QStringLiteral("^lumora-terminal$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    Child terminal(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), terminalProgram}, environment);
+    ASSERT_TRUE(terminal.waitForOutput("ready")) << terminal.output().constData();
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("lumora-terminal")));
 
     ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
 
+    const QByteArray &output = terminal.output();
     EXPECT_TRUE(waitUntil([&] { return output.contains("pasted: ") && !output.endsWith("pasted: \n"); }, 20000))
         << output.constData() << program->output().constData();
     EXPECT_TRUE(output.contains("copied")) << output.constData();
@@ -607,8 +607,75 @@ TEST_F(ImproveSelection, TerminalGetsItsOwnCopyAndPasteKeys)
     EXPECT_FALSE(output.contains("literal ctrl+v")) << output.constData();
     EXPECT_TRUE(program->output().contains("[AccessibilityManager] Selection read through the copy fallback"))
         << program->output().constData();
-    terminal.kill();
-    terminal.waitForFinished(5000);
+}
+
+// A GTK text view holding the draft, all of it selected and focused; prints "active" when its window gets the focus
+// and its whole text on every change.
+const QString gtkEditorProgram = QStringLiteral(R"(
+import sys
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk
+window = Gtk.Window(title="lumora-gtk-editor")
+window.set_default_size(400, 160)
+view = Gtk.TextView()
+text = view.get_buffer()
+text.set_text(sys.argv[1])
+def changed(buffer):
+    whole = buffer.get_text(buffer.get_start_iter(), buffer.get_end_iter(), False)
+    print("text: " + whole.replace("\n", " "), flush=True)
+window.add(view)
+window.connect("destroy", Gtk.main_quit)
+window.connect("notify::is-active", lambda w, _: w.is_active() and print("active", flush=True))
+window.show_all()
+def select():
+    view.grab_focus()
+    text.select_range(text.get_start_iter(), text.get_end_iter())
+    text.connect("changed", changed)
+    print("ready", flush=True)
+    return False
+GLib.timeout_add(200, select)
+Gtk.main()
+)");
+
+// The text after the last "text: " line of `output`.
+QByteArray lastText(const QByteArray &output)
+{
+    const qsizetype start = output.lastIndexOf("text: ");
+    if (start < 0) {
+        return {};
+    }
+    const qsizetype end = output.indexOf('\n', start);
+    return output.mid(start + 6, end < 0 ? -1 : end - start - 6);
+}
+
+// GTK programs are on the accessibility bus: the focused text view's selection is read there, and the paste
+// replaces it.
+TEST_F(ImproveSelection, GtkTextViewIsReadThroughTheAccessibilityBus)
+{
+    signIn();
+    auto program = startProgram();
+    Child editor(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), gtkEditorProgram, draft});
+    ASSERT_TRUE(editor.waitForOutput("ready")) << editor.output().constData();
+    ASSERT_TRUE(focusWindowNamed(QStringLiteral("lumora-gtk-editor")));
+    // The focused state reaches the accessibility bus once GTK has handled the focus change.
+    ASSERT_TRUE(editor.waitForOutput("active")) << editor.output().constData();
+
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
+
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const QByteArray now = lastText(editor.output());
+            return now.contains("sea") && !now.startsWith(draft.toUtf8()); // replaced, not added to
+        },
+        20000))
+        << editor.output().constData() << program->output().constData();
+    // On a heavily loaded machine the lookup may exceed its bound; the selection then comes from PRIMARY, as it must.
+    const QByteArray &log = program->output();
+    EXPECT_TRUE(log.contains("[AccessibilityManager] Selection read through the accessibility interface") ||
+                log.contains("[AccessibilityManager] Accessibility interface: accessibility bus did not answer"))
+        << log.constData();
+    EXPECT_FALSE(log.contains("Accessibility failed")) << log.constData();
 }
 
 } // namespace

@@ -13,14 +13,16 @@ namespace {
 
 using Outcome = SelectionRead::Outcome;
 
-// Turns toolkit accessibility on for the session (the bus itself is started by D-Bus activation).
-void enableAccessibility()
+// Turns toolkit accessibility on or off for the session (the bus itself is started by D-Bus activation). Qt
+// programs started while it is on join the bus, so the tests turn it off again for the tests that follow.
+void setAccessibilityEnabled(bool enabled)
 {
     QProcess::execute(QStringLiteral("dbus-send"),
                       {QStringLiteral("--session"), QStringLiteral("--print-reply"),
                        QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                        QStringLiteral("org.freedesktop.DBus.Properties.Set"), QStringLiteral("string:org.a11y.Status"),
-                       QStringLiteral("string:IsEnabled"), QStringLiteral("variant:boolean:true")});
+                       QStringLiteral("string:IsEnabled"),
+                       enabled ? QStringLiteral("variant:boolean:true") : QStringLiteral("variant:boolean:false")});
 }
 
 // A window of another program holding a selection, started and later stopped by the test.
@@ -81,7 +83,8 @@ private:
 class AtspiSelection : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { enableAccessibility(); }
+    static void SetUpTestSuite() { setAccessibilityEnabled(true); }
+    static void TearDownTestSuite() { setAccessibilityEnabled(false); }
 
     // Reads until the focused element answers with text: programs appear on the bus shortly after they start.
     SelectionRead readFocusedElement()

@@ -64,6 +64,7 @@ TEST_F(AccessibilityManagerTest, PartlyReachableSessionSaysWhatWorks)
 
     EXPECT_EQ(limitationLog.count(u"only X11 programs"), 1);
     ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.at(0).messageText, QStringLiteral("Limited Accessibility in This Session"));
     EXPECT_EQ(alerts.shown.at(0).informativeText, platform.limitation);
     EXPECT_EQ(alerts.shown.at(0).buttons, QStringList{QStringLiteral("OK")});
     EXPECT_EQ(platform.promptCount, 0);

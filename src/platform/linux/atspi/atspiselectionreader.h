@@ -16,7 +16,7 @@
 class AtspiSelectionReader
 {
 public:
-    static constexpr double defaultAnswerLimitSeconds = 0.3;
+    static constexpr double defaultAnswerLimitSeconds = 0.5;
 
     explicit AtspiSelectionReader(double answerLimitSeconds = defaultAnswerLimitSeconds);
 
