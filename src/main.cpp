@@ -43,6 +43,17 @@ xcb_connection_t *x11Connection(QGuiApplication &app)
     return x11 ? x11->connection() : nullptr;
 }
 
+// The URL of a service: the build-time one, or the origin of the private server a test or benchmark build was
+// started against.
+QString serviceUrl(const char *builtIn)
+{
+    const char *variable = LUMORA_ORIGIN_VARIABLE;
+    if (*variable != '\0' && qEnvironmentVariableIsSet(variable)) {
+        return qEnvironmentVariable(variable);
+    }
+    return QString::fromUtf8(builtIn);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -59,11 +70,12 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // The identity service's project URL is a build constant: a build with a broken one cannot sign anybody in.
-    const std::optional<QUrl> identityUrl = GoTrueClient::parseProjectUrl(QStringLiteral(LUMORA_IDENTITY_URL));
+    const QString identityUrlText = serviceUrl(LUMORA_IDENTITY_URL);
+    const std::optional<QUrl> identityUrl = GoTrueClient::parseProjectUrl(identityUrlText);
     if (!identityUrl) {
-        Log::line(u"AppDelegate", QStringLiteral("The identity service URL this program was built with is not an "
-                                                 "http(s) URL: \"%1\"; stopping")
-                                      .arg(QStringLiteral(LUMORA_IDENTITY_URL)));
+        Log::line(
+            u"AppDelegate",
+            QStringLiteral("The identity service URL is not an http(s) URL: \"%1\"; stopping").arg(identityUrlText));
         return 1;
     }
 
@@ -79,7 +91,7 @@ int main(int argc, char *argv[])
     SecretServiceKeychain keychain;
     KeychainAuthStorage sessionStorage(SupabaseManager::sessionStorageService, keychain);
     GoTrueClient identity(*identityUrl, QStringLiteral(LUMORA_IDENTITY_ANON_KEY), transport, sessionStorage, scheduler);
-    APIClient api(QStringLiteral(LUMORA_BACKEND_URL), transport, identity);
+    APIClient api(serviceUrl(LUMORA_BACKEND_URL), transport, identity);
     AppState appState(scheduler);
     PromptService prompts(api, appState);
     BrowserWebAuthSession webAuth(BrowserWebAuthSession::systemBrowser(), scheduler);
