@@ -103,7 +103,7 @@ TEST_F(SignedInSession, SignOutThatCannotReachTheServiceStillEndsTheSessionHere)
     {
         ProgramSession program(server.origin(), keychainService);
         runTask(program.auth.signIn(email, password));
-        ASSERT_TRUE(eventually([&] { return program.state.isAuthenticated(); }));
+        ASSERT_TRUE(eventually([&] { return program.state.isAuthenticated() && program.state.credits() == 40; }));
         server.stop();
 
         EXPECT_EQ(failureOf(program.auth.signOut()), nullptr);
@@ -128,7 +128,8 @@ TEST_F(ShortLivedToken, StoredTokenRefusedDuringTheProfileLoadIsRenewedAndTheUse
     {
         ProgramSession first(server.origin(), keychainService);
         runTask(first.auth.signIn(email, password));
-        ASSERT_TRUE(eventually([&] { return first.state.isAuthenticated(); }));
+        // The whole profile load, so no request is still out when this run ends.
+        ASSERT_TRUE(eventually([&] { return first.state.isAuthenticated() && first.state.credits() == 40; }));
         storedToken = first.api.accessToken();
     }
     // The token's own lifetime is what this waits for: the server process has no clock to move.
