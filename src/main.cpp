@@ -61,6 +61,9 @@ int main(int argc, char *argv[])
     // The selection, keystroke and shortcut services speak X11: on XWayland, Qt must use it too.
     if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+        if (X11Accessibility::isWaylandSession(QProcessEnvironment::systemEnvironment())) {
+            Log::line(u"AppDelegate", QStringLiteral("Wayland session: running as an X11 client through XWayland"));
+        }
     }
     chooseQuickRenderer();
     QGuiApplication app(argc, argv);
@@ -70,12 +73,11 @@ int main(int argc, char *argv[])
     QGuiApplication::setQuitOnLastWindowClosed(false);
 
     // The identity service's project URL is a build constant: a build with a broken one cannot sign anybody in.
-    const QString identityUrlText = serviceUrl(LUMORA_IDENTITY_URL);
-    const std::optional<QUrl> identityUrl = GoTrueClient::parseProjectUrl(identityUrlText);
+    const std::optional<QUrl> identityUrl = GoTrueClient::parseProjectUrl(serviceUrl(LUMORA_IDENTITY_URL));
     if (!identityUrl) {
-        Log::line(
-            u"AppDelegate",
-            QStringLiteral("The identity service URL is not an http(s) URL: \"%1\"; stopping").arg(identityUrlText));
+        Log::line(u"AppDelegate", QStringLiteral("The identity service URL this program was built with is not an "
+                                                 "http(s) URL: \"%1\"; stopping")
+                                      .arg(serviceUrl(LUMORA_IDENTITY_URL)));
         return 1;
     }
 

@@ -52,6 +52,11 @@ int main(int argc, char **argv)
                 }
             }
         });
+        if (parsed.config.dev) {
+            std::cerr << "wordloom-server: warning: development mode (--dev): the stand-in provider page signs in any "
+                         "address typed into it and GET /dev/mailbox hands out every code; for local use only"
+                      << std::endl;
+        }
         std::cout << "wordloom-server listening on " << server.origin() << " (port " << port << ")" << std::endl;
         const bool served = server.run();
         finished = true;

@@ -49,7 +49,6 @@ TEST_F(ServerBadInput, MalformedBodiesAreRejectedWithADetail)
         {"PATCH", "/api/v1/profile", "{\"full_name\": [1]}", 400},
         {"POST", "/api/v1/favorites", "{}", 400},
         {"POST", "/api/v1/usage/history/delete-bulk", "{\"ids\": {}}", 400},
-        {"POST", "/api/v1/prompts/generate", "{\"text\": \"" + std::string(1100 * 1024, 'a') + "\"}", 413},
     };
     for (const auto &c : cases) {
         httplib::Request request;
@@ -91,13 +90,25 @@ TEST_F(ServerBadInput, UnknownRoutesAndMethodsAnswerWithADetail)
     EXPECT_EQ(auth.body["code"], 404);
 }
 
-TEST_F(ServerBadInput, OversizedUploadIsRejectedBeforeReadingIt)
+TEST_F(ServerBadInput, OversizedBodiesAreRejectedBeforeReadingThem)
 {
     const auto before = snapshot();
-    const auto result =
-        server.upload("/api/v1/audio/transcribe",
-                      {{"file", std::string(33 * 1024 * 1024, '\0'), "big.m4a", "audio/m4a"}}, account.bearer());
-    EXPECT_EQ(result.status, 413);
+    const std::pair<std::string, std::size_t> cases[] = {
+        {"/api/v1/audio/transcribe", 33 * 1024 * 1024},
+        {"/api/v1/prompts/generate", 1100 * 1024},
+        {"/auth/v1/signup", 1100 * 1024},
+    };
+    for (const auto &[path, length] : cases) {
+        // Only the head is sent: the answer comes without waiting for the body it announces.
+        const std::string answer = server.rawExchange(
+            "POST " + path + " HTTP/1.1\r\nHost: " + server.origin().substr(7) + "\r\nAuthorization: Bearer " +
+            account.accessToken + "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(length) +
+            "\r\n\r\n");
+        EXPECT_TRUE(answer.starts_with("HTTP/1.1 413 ")) << path << ": " << answer.substr(0, 200);
+        const auto body = nlohmann::json::parse(answer.substr(answer.find("\r\n\r\n") + 4), nullptr, false);
+        const bool identityService = path.starts_with("/auth/");
+        EXPECT_TRUE(identityService ? body["code"] == 413 : body["detail"].is_string()) << path << ": " << answer;
+    }
     EXPECT_EQ(snapshot(), before);
 }
 
@@ -111,7 +122,4 @@ TEST_F(ServerBadInput, IdentityServiceRejectsMalformedJson)
     const auto wrongType = server.post("/auth/v1/signup", {{"email", 5}, {"password", "correct-horse"}});
     EXPECT_EQ(wrongType.status, 400);
     EXPECT_EQ(wrongType.body["error_code"], "bad_json");
-    const auto large =
-        server.postRaw("/auth/v1/signup", "{\"email\":\"" + std::string(1100 * 1024, 'a') + "\"}", "application/json");
-    EXPECT_EQ(large.status, 413);
 }

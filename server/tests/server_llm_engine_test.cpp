@@ -22,6 +22,7 @@ public:
     FakeUpstream()
     {
         m_server.Post("/v1/chat/completions", [this](const httplib::Request &request, httplib::Response &response) {
+            ++m_calls;
             {
                 std::lock_guard guard(m_mutex);
                 m_lastBody = nlohmann::json::parse(request.body, nullptr, false);
@@ -52,6 +53,7 @@ public:
         m_body = std::move(body);
     }
     void delay(int seconds) { m_delaySeconds = seconds; }
+    int calls() const { return m_calls; }
     nlohmann::json lastBody()
     {
         std::lock_guard guard(m_mutex);
@@ -70,6 +72,7 @@ private:
     std::atomic<int> m_status = 200;
     std::string m_body;
     std::atomic<int> m_delaySeconds = 0;
+    std::atomic<int> m_calls = 0;
     std::mutex m_mutex;
     nlohmann::json m_lastBody;
     std::string m_lastAuthorization;
@@ -201,4 +204,55 @@ TEST(ServerLlmEngineConfig, MissingKeyVariableAndBadUrlAreStartupErrors)
     EXPECT_THROW(WordloomServer{config}, std::invalid_argument);
     EXPECT_EQ(splitHttpUrl("http://localhost:11434", "/v1/chat/completions"),
               (std::pair<std::string, std::string>("http://localhost:11434", "/v1/chat/completions")));
+}
+
+TEST(ServerLlmEngineCredits, ParallelRequestsSpendTheLastCreditOnlyOnce)
+{
+    FakeUpstream upstream;
+    upstream.delay(1);
+    upstream.answer(200, R"({"choices":[{"message":{"content":"Improved"}}]})");
+    ServerConfig config = testConfig();
+    config.llmUrl = upstream.url();
+    config.llmTimeoutSeconds = 30;
+    config.initialCredits = 1;
+    TestServer server(config);
+    const Account account = server.signUp("ann@example.com");
+    const int port = std::stoi(server.origin().substr(server.origin().rfind(':') + 1));
+    std::atomic<int> generated = 0;
+    std::atomic<int> refused = 0;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 4; ++i) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_read_timeout(60, 0);
+            const auto result = client.Post("/api/v1/prompts/generate", account.bearer(), R"({"text": "hello there"})",
+                                            "application/json");
+            if (result && result->status == 200) {
+                ++generated;
+            } else if (result && result->status == 402) {
+                ++refused;
+            }
+        });
+    }
+    for (auto &client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(generated, 1);
+    EXPECT_EQ(refused, 3);
+    EXPECT_EQ(upstream.calls(), 1) << "a request that cannot pay must not reach the engine";
+}
+
+TEST(ServerLlmEngineCredits, AFailedGenerationGivesTheReservedCreditBack)
+{
+    FakeUpstream upstream;
+    upstream.answer(500, R"({"error":"down"})");
+    ServerConfig config = testConfig();
+    config.llmUrl = upstream.url();
+    config.initialCredits = 1;
+    TestServer server(config);
+    const Account account = server.signUp("ann@example.com");
+    EXPECT_EQ(server.post("/api/v1/prompts/generate", {{"text", "hello"}}, account.bearer()).status, 502);
+    upstream.answer(200, R"({"choices":[{"message":{"content":"Improved"}}]})");
+    EXPECT_EQ(server.post("/api/v1/prompts/generate", {{"text", "hello"}}, account.bearer()).status, 200);
+    EXPECT_EQ(server.get("/api/v1/usage/credits", account.bearer()).body["remaining_credits"], 0);
 }

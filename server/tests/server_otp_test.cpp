@@ -198,7 +198,9 @@ TEST(ServerMailbox, IsRefusedToCallersOffThisMachine)
     EXPECT_EQ(server.mailbox("ann@example.com").size(), 1u);
 
     httplib::Client remote(address, std::stoi(server.origin().substr(server.origin().rfind(':') + 1)));
-    const auto result = remote.Get("/dev/mailbox?email=ann%40example.com");
+    // Even with a loopback Host header, the mailbox is not served to another machine.
+    const auto result = remote.Get("/dev/mailbox?email=ann%40example.com",
+                                   {{"Host", "127.0.0.1:" + server.origin().substr(server.origin().rfind(':') + 1)}});
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 403);
     EXPECT_EQ(result->body.find("code"), std::string::npos);

@@ -1,8 +1,11 @@
 // Provider sign-in through the local stand-in page and the PKCE code exchange, for OAuth and e-mail flows.
 #include "core/crypto.h"
+#include "core/textutil.h"
 #include "support/testserver.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace wordloom;
 using namespace wordloom::test;
@@ -129,12 +132,66 @@ TEST_F(ServerProviderSignIn, RejectsBadStarts)
 
 TEST_F(ServerProviderSignIn, ForeignRedirectTargetsFallBackToTheServer)
 {
-    const auto result = server.get("/auth/v1/authorize?provider=google&redirect_to=https%3A%2F%2Fevil.example%2F"
-                                   "&code_challenge=" +
-                                   challengeFor(kVerifier) + "&code_challenge_method=s256");
-    const std::string state = queryValue(result.header("Location"), "state");
-    const std::string location = answer(state, "continue", "jo%40example.com").header("Location");
-    EXPECT_EQ(location.rfind(server.origin() + "/?code=", 0), 0u) << location;
+    const std::string fallback = server.origin() + "/";
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://evil.example/", fallback},
+        {"http://127.0.0.1:1@evil.example/", fallback},
+        {"http://127.0.0.1@evil.example/", fallback},
+        {"http://127.0.0.1.evil.example/", fallback},
+        {"http://localhost.evil.example:8000/", fallback},
+        {"http://127.0.0.1\\@evil.example/", fallback},
+        {"https://127.0.0.1/", fallback},
+        {"wordloom:/auth/callback", fallback},
+        {"wordloom://auth/callback", "wordloom://auth/callback"},
+        {"http://127.0.0.1:43123/callback", "http://127.0.0.1:43123/callback"},
+        {"http://[::1]:5000/cb", "http://[::1]:5000/cb"},
+        {server.origin() + "/done", server.origin() + "/done"},
+    };
+    for (const auto &[target, expected] : cases) {
+        const auto result = server.get("/auth/v1/authorize?provider=google&redirect_to=" + text::urlEncode(target) +
+                                       "&code_challenge=" + challengeFor(kVerifier) + "&code_challenge_method=s256");
+        const std::string state = queryValue(result.header("Location"), "state");
+        const std::string location = answer(state, "continue", "jo%40example.com").header("Location");
+        EXPECT_EQ(location.rfind(expected + (expected.find('?') == std::string::npos ? "?code=" : "&code="), 0), 0u)
+            << target << " -> " << location;
+    }
+}
+
+TEST_F(ServerProviderSignIn, ACodeIsExchangedOnceEvenInParallel)
+{
+    const std::string state = authorize();
+    const std::string code = queryValue(answer(state, "continue", "pat%40example.com").header("Location"), "code");
+    ASSERT_FALSE(code.empty());
+    const int port = std::stoi(server.origin().substr(server.origin().rfind(':') + 1));
+    std::atomic<int> sessions = 0;
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 8; ++i) {
+        clients.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            const auto result = client.Post("/auth/v1/token?grant_type=pkce",
+                                            nlohmann::json{{"auth_code", code}, {"code_verifier", kVerifier}}.dump(),
+                                            "application/json");
+            if (result && result->status == 200) {
+                ++sessions;
+            }
+        });
+    }
+    for (auto &client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(sessions, 1);
+}
+
+TEST_F(ServerProviderSignIn, VerifiersOutsideTheAllowedLengthAreRefusedWithoutUsingTheCode)
+{
+    const std::string state = authorize();
+    const std::string code = queryValue(answer(state, "continue", "lee%40example.com").header("Location"), "code");
+    for (const std::string &verifier : {std::string(42, 'a'), std::string(129, 'a')}) {
+        const auto result = exchange(code, verifier);
+        EXPECT_EQ(result.status, 400) << verifier.size();
+        EXPECT_EQ(result.body["error_code"], "validation_failed") << verifier.size();
+    }
+    EXPECT_EQ(exchange(code, kVerifier).status, 200);
 }
 
 TEST(ServerEmailPkce, ConfirmationLinkRedirectsWithACodeForTheExchange)

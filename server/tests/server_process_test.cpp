@@ -17,7 +17,8 @@ namespace {
 class ServerProcess
 {
 public:
-    explicit ServerProcess(const std::vector<std::string> &arguments, const std::string &xdgDataHome = "")
+    explicit ServerProcess(const std::vector<std::string> &arguments,
+                           const std::vector<std::pair<std::string, std::string>> &environment = {})
     {
         int out[2];
         int err[2];
@@ -30,8 +31,8 @@ public:
             dup2(err[1], STDERR_FILENO);
             close(out[0]);
             close(err[0]);
-            if (!xdgDataHome.empty()) {
-                setenv("XDG_DATA_HOME", xdgDataHome.c_str(), 1);
+            for (const auto &[name, value] : environment) {
+                setenv(name.c_str(), value.c_str(), 1);
             }
             std::vector<char *> argv{const_cast<char *>(WORDLOOM_SERVER_BINARY)};
             for (const auto &argument : arguments) {
@@ -155,7 +156,8 @@ TEST_F(ServerProcessTest, SeededAccountSurvivesARestartAndSignalsStopCleanly)
     std::string accessToken;
     std::string refreshToken;
     {
-        ServerProcess server({"--port", "0", "--db", db, "--seed-user", "demo@example.com:demo-password", "--quiet"});
+        ServerProcess server({"--port", "0", "--db", db, "--seed-user", "demo@example.com", "--quiet"},
+                             {{"WORDLOOM_SEED_PASSWORD", "demo-password"}});
         const int port = portFromReadyLine(server.readLine());
         ASSERT_GT(port, 0);
         httplib::Client client("127.0.0.1", port);
@@ -192,7 +194,7 @@ TEST_F(ServerProcessTest, SeededAccountSurvivesARestartAndSignalsStopCleanly)
 
 TEST_F(ServerProcessTest, DefaultDatabaseLivesUnderXdgDataHome)
 {
-    ServerProcess server({"--port", "0", "--quiet"}, directory.string());
+    ServerProcess server({"--port", "0", "--quiet"}, {{"XDG_DATA_HOME", directory.string()}});
     ASSERT_GT(portFromReadyLine(server.readLine()), 0);
     const auto database = directory / "wordloom-server" / "wordloom.db";
     ASSERT_TRUE(std::filesystem::exists(database));
@@ -212,16 +214,23 @@ TEST_F(ServerProcessTest, BadFlagsExitWithAUsageError)
         {"--port", "70000"},
         {"--confirm-email", "maybe"},
         {"--otp-length", "4"},
-        {"--seed-user", "no-colon"},
+        {"--seed-user", "demo@example.com:password-on-the-command-line"},
         {"--frobnicate"},
         {"--db"},
-        {"--seed-user", "not-an-email:secret-pw"},
+        {"--seed-user", "not-an-email"},
+        {"--host", "0.0.0.0"},
+        {"--host", "192.0.2.7", "--dev"},
+        {"--public", "--host", "0.0.0.0"},
+        {"--public", "--dev", "--public-url", "https://prompts.example.org"},
+        {"--public-url", "https://prompts.example.org"},
+        {"--public", "--public-url", "https://user@prompts.example.org"},
+        {"--public", "--public-url", "https://prompts.example.org/app"},
     };
     for (const auto &arguments : cases) {
         std::vector<std::string> withDb = arguments;
         withDb.insert(withDb.begin(), {"--db", ":memory:"});
-        ServerProcess server(withDb);
-        EXPECT_EQ(server.waitForExit(), 2) << arguments[0];
+        ServerProcess server(withDb, {{"WORDLOOM_SEED_PASSWORD", "seed-password"}});
+        EXPECT_EQ(server.waitForExit(), 2) << arguments[0] << " " << arguments.back();
         EXPECT_NE(server.errorOutput().find("wordloom-server:"), std::string::npos) << arguments[0];
     }
 }
@@ -233,4 +242,58 @@ TEST_F(ServerProcessTest, PortInUseIsReportedAsAFailure)
     ServerProcess server({"--port", std::to_string(port), "--db", ":memory:"});
     EXPECT_EQ(server.waitForExit(), 1);
     EXPECT_NE(server.errorOutput().find("cannot listen"), std::string::npos);
+}
+
+TEST_F(ServerProcessTest, DevelopmentShortcutsNeedTheDevFlagWhichWarnsOfThem)
+{
+    for (const bool dev : {false, true}) {
+        std::vector<std::string> arguments = {"--port", "0", "--db", ":memory:", "--quiet"};
+        if (dev) {
+            arguments.push_back("--dev");
+        }
+        ServerProcess server(arguments);
+        const int port = portFromReadyLine(server.readLine());
+        ASSERT_GT(port, 0);
+        httplib::Client client("127.0.0.1", port);
+        const auto mailbox = client.Get("/dev/mailbox?email=ann%40example.com");
+        ASSERT_TRUE(mailbox);
+        EXPECT_EQ(mailbox->status, dev ? 200 : 404);
+        client.stop();
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.waitForExit(), 0);
+        const std::string errors = server.errorOutput();
+        EXPECT_EQ(errors.find("warning: development mode") != std::string::npos, dev) << errors;
+    }
+}
+
+TEST_F(ServerProcessTest, SeedPasswordComesFromTheEnvironment)
+{
+    ServerProcess server({"--port", "0", "--db", ":memory:", "--seed-user", "demo@example.com"},
+                         {{"WORDLOOM_SEED_PASSWORD", ""}});
+    EXPECT_EQ(server.waitForExit(), 2);
+    EXPECT_NE(server.errorOutput().find("WORDLOOM_SEED_PASSWORD"), std::string::npos);
+}
+
+TEST_F(ServerProcessTest, PublicServerAdvertisesItsPublicOrigin)
+{
+    ServerProcess server({"--port", "0", "--db", ":memory:", "--quiet", "--public", "--host", "0.0.0.0", "--public-url",
+                          "https://prompts.example.org/"});
+    static const std::regex ready(R"(^wordloom-server listening on https://prompts\.example\.org \(port (\d+)\)$)");
+    const std::string line = server.readLine();
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(line, match, ready)) << line;
+    httplib::Client client("127.0.0.1", std::stoi(match[1]));
+    const auto health = client.Get("/health", {{"Host", "prompts.example.org"}});
+    ASSERT_TRUE(health);
+    EXPECT_EQ(health->status, 200);
+    const auto elsewhere = client.Get("/health", {{"Host", "attacker.example"}});
+    ASSERT_TRUE(elsewhere);
+    EXPECT_EQ(elsewhere->status, 421);
+    const auto authorize = client.Get("/auth/v1/authorize?provider=google&redirect_to=wordloom%3A%2F%2Fauth-callback",
+                                      {{"Host", "prompts.example.org"}});
+    ASSERT_TRUE(authorize);
+    EXPECT_EQ(authorize->status, 400);
+    client.stop();
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.waitForExit(), 0);
 }

@@ -10,7 +10,7 @@ namespace wordloom::apihttp {
 
 namespace {
 
-constexpr std::size_t kMaxJsonBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxJsonNesting = 64;
 
 std::string authenticate(ServerContext &context, const httplib::Request &request)
 {
@@ -62,8 +62,8 @@ void sendDetail(httplib::Response &response, int status, const std::string &deta
 
 nlohmann::json parseBody(const httplib::Request &request)
 {
-    if (request.body.size() > kMaxJsonBodyBytes) {
-        throw ApiError(413, "Request body is too large (limit 1 MiB)");
+    if (text::exceedsJsonNesting(request.body, kMaxJsonNesting)) {
+        throw ApiError(400, "Request body nests more than 64 levels deep");
     }
     auto body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded()) {

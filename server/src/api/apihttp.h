@@ -38,7 +38,7 @@ httplib::Server::Handler authenticated(ServerContext &context, Handler handler);
 void sendJson(httplib::Response &response, int status, const nlohmann::json &body);
 void sendDetail(httplib::Response &response, int status, const std::string &detail);
 
-// The body as a JSON object (400 when malformed or not an object, 413 above the JSON body limit).
+// The body as a JSON object (400 when malformed, not an object or nested more than 64 levels deep).
 nlohmann::json parseBody(const httplib::Request &request);
 std::string requiredString(const nlohmann::json &body, const char *key);
 std::optional<std::string> optionalString(const nlohmann::json &body, const char *key);

@@ -1,19 +1,16 @@
 #pragma once
 
-namespace httplib {
-class Server;
-}
-
 namespace wordloom {
 
+class Router;
 struct ServerContext;
 
 // The backend endpoints under /api/v1, one group per file.
-void registerProfileRoutes(httplib::Server &server, ServerContext &context);
-void registerSkillRoutes(httplib::Server &server, ServerContext &context);
-void registerPromptRoutes(httplib::Server &server, ServerContext &context);
-void registerHistoryRoutes(httplib::Server &server, ServerContext &context);
-void registerFavoriteRoutes(httplib::Server &server, ServerContext &context);
-void registerTranscriptionRoutes(httplib::Server &server, ServerContext &context);
+void registerProfileRoutes(Router &routes, ServerContext &context);
+void registerSkillRoutes(Router &routes, ServerContext &context);
+void registerPromptRoutes(Router &routes, ServerContext &context);
+void registerHistoryRoutes(Router &routes, ServerContext &context);
+void registerFavoriteRoutes(Router &routes, ServerContext &context);
+void registerTranscriptionRoutes(Router &routes, ServerContext &context);
 
 } // namespace wordloom

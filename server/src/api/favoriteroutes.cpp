@@ -2,6 +2,7 @@
 #include "api/apiroutes.h"
 #include "api/historystore.h"
 #include "app/servercontext.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -11,9 +12,9 @@ constexpr std::int64_t kMaxPageSize = 200;
 constexpr std::int64_t kMaxOffset = 100'000'000;
 } // namespace
 
-void registerFavoriteRoutes(httplib::Server &server, ServerContext &context)
+void registerFavoriteRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/api/v1/favorites", apihttp::authenticated(context, [&context](const auto &request, auto &response,
+    routes.get("/api/v1/favorites", apihttp::authenticated(context, [&context](const auto &request, auto &response,
                                                                                const std::string &userId) {
                    const auto limit = apihttp::queryInteger(request, "limit", kDefaultPageSize, 1, kMaxPageSize);
                    const auto offset = apihttp::queryInteger(request, "offset", 0, 0, kMaxOffset);
@@ -24,7 +25,7 @@ void registerFavoriteRoutes(httplib::Server &server, ServerContext &context)
                                       {"limit", limit},
                                       {"offset", offset}});
                }));
-    server.Post("/api/v1/favorites", apihttp::authenticated(context, [&context](const auto &request, auto &response,
+    routes.post("/api/v1/favorites", apihttp::authenticated(context, [&context](const auto &request, auto &response,
                                                                                 const std::string &userId) {
                     const auto body = apihttp::parseBody(request);
                     const std::string historyId = apihttp::requiredString(body, "history_id");
@@ -35,7 +36,7 @@ void registerFavoriteRoutes(httplib::Server &server, ServerContext &context)
                     apihttp::sendJson(response, 201, *favorite);
                 }));
     // Accepts the favourite's own id or the id of the history record it marks.
-    server.Delete(
+    routes.del(
         R"(/api/v1/favorites/([^/]+))",
         apihttp::authenticated(context, [&context](const auto &request, auto &response, const std::string &userId) {
             if (!HistoryStore(context).removeFavorite(userId, request.matches[1])) {

@@ -2,6 +2,7 @@
 #include "api/apiroutes.h"
 #include "api/historystore.h"
 #include "app/servercontext.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -58,26 +59,26 @@ void deleteBulk(ServerContext &context, const httplib::Request &request, httplib
 
 } // namespace
 
-void registerHistoryRoutes(httplib::Server &server, ServerContext &context)
+void registerHistoryRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/api/v1/usage/history", apihttp::authenticated(context, [&context](const auto &request, auto &response,
+    routes.get("/api/v1/usage/history", apihttp::authenticated(context, [&context](const auto &request, auto &response,
                                                                                    const std::string &userId) {
                    const auto limit = apihttp::queryInteger(request, "limit", kDefaultPageSize, 1, kMaxPageSize);
                    const auto offset = apihttp::queryInteger(request, "offset", 0, 0, kMaxOffset);
                    const auto items = HistoryStore(context).page(userId, limit, offset, searchTerm(request));
                    apihttp::sendJson(response, 200, {{"history", items}, {"limit", limit}, {"offset", offset}});
                }));
-    server.Delete("/api/v1/usage/history",
-                  apihttp::authenticated(context, [&context](const auto &, auto &response, const std::string &userId) {
-                      const int count = HistoryStore(context).clear(userId);
-                      apihttp::sendJson(response, 200, deleted(count, "History cleared"));
-                  }));
-    server.Post(
+    routes.del("/api/v1/usage/history",
+               apihttp::authenticated(context, [&context](const auto &, auto &response, const std::string &userId) {
+                   const int count = HistoryStore(context).clear(userId);
+                   apihttp::sendJson(response, 200, deleted(count, "History cleared"));
+               }));
+    routes.post(
         "/api/v1/usage/history/delete-bulk",
         apihttp::authenticated(context, [&context](const auto &request, auto &response, const std::string &userId) {
             deleteBulk(context, request, response, userId);
         }));
-    server.Delete(
+    routes.del(
         R"(/api/v1/usage/history/([^/]+))",
         apihttp::authenticated(context, [&context](const auto &request, auto &response, const std::string &userId) {
             if (HistoryStore(context).removeOne(userId, request.matches[1]) == 0) {

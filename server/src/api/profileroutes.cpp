@@ -3,6 +3,7 @@
 #include "api/profilestore.h"
 #include "app/servercontext.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -27,13 +28,13 @@ void checkText(const std::optional<std::string> &value, const char *field, std::
 
 } // namespace
 
-void registerProfileRoutes(httplib::Server &server, ServerContext &context)
+void registerProfileRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/api/v1/profile",
+    routes.get("/api/v1/profile",
                apihttp::authenticated(context, [&context](const auto &, auto &response, const std::string &userId) {
                    apihttp::sendJson(response, 200, ProfileStore(context).profile(userId));
                }));
-    server.Patch("/api/v1/profile", apihttp::authenticated(context, [&context](const auto &request, auto &response,
+    routes.patch("/api/v1/profile", apihttp::authenticated(context, [&context](const auto &request, auto &response,
                                                                                const std::string &userId) {
                      const auto body = apihttp::parseBody(request);
                      const auto fullName = apihttp::optionalString(body, "full_name");
@@ -44,7 +45,7 @@ void registerProfileRoutes(httplib::Server &server, ServerContext &context)
                      profiles.update(userId, fullName, instructions);
                      apihttp::sendJson(response, 200, profiles.profile(userId));
                  }));
-    server.Get("/api/v1/usage/credits",
+    routes.get("/api/v1/usage/credits",
                apihttp::authenticated(context, [&context](const auto &, auto &response, const std::string &userId) {
                    apihttp::sendJson(response, 200, ProfileStore(context).credits(userId));
                }));

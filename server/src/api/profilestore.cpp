@@ -82,4 +82,13 @@ bool ProfileStore::charge(const std::string &userId, std::int64_t amount)
                .run() == 1;
 }
 
+void ProfileStore::refund(const std::string &userId, std::int64_t amount)
+{
+    auto lock = m_context.db.lock();
+    m_context.db
+        .prepare("UPDATE profiles SET used_credits = MAX(0, used_credits - ?1), updated_at = ?2 WHERE user_id = ?3")
+        .bind(amount, m_context.clock.nowIso(), userId)
+        .run();
+}
+
 } // namespace wordloom

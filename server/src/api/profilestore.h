@@ -27,6 +27,8 @@ public:
     // Takes `amount` credits; false (and nothing taken) when the balance cannot pay. Call inside a transaction when
     // the charge must land together with other writes.
     bool charge(const std::string &userId, std::int64_t amount);
+    // Gives back credits taken by charge().
+    void refund(const std::string &userId, std::int64_t amount);
 
 private:
     ServerContext &m_context;

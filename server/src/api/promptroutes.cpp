@@ -1,5 +1,6 @@
 #include "api/apihttp.h"
 #include "api/apiroutes.h"
+#include "api/creditreservation.h"
 #include "api/historystore.h"
 #include "api/profilestore.h"
 #include "api/skillstore.h"
@@ -9,6 +10,7 @@
 #include "engine/promptengine.h"
 #include "engine/skilldetector.h"
 #include "engine/targetmodels.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -69,9 +71,7 @@ void generate(ServerContext &context, const httplib::Request &request, httplib::
     }
     const SkillRecord skill = resolveSkill(context, userId, slug, draft, *target);
     ProfileStore profiles(context);
-    if (profiles.remainingCredits(userId) < kGenerationCost) {
-        throw ApiError(402, "Insufficient credits");
-    }
+    CreditReservation reservation(profiles, userId, kGenerationCost);
 
     GenerationRequest generation{draft,
                                  {skill.slug, skill.name, skill.category, skill.content, skill.isSystem()},
@@ -93,14 +93,12 @@ void generate(ServerContext &context, const httplib::Request &request, httplib::
                        skill.slug,
                        target->id,
                        context.clock.nowIso()};
-    // The charge and the history record land together or not at all.
+    // The history record is written, or the reserved credit given back.
     Transaction transaction(context.db);
-    if (!profiles.charge(userId, kGenerationCost)) {
-        throw ApiError(402, "Insufficient credits");
-    }
     HistoryStore(context).insert(entry);
     const std::int64_t remaining = profiles.remainingCredits(userId);
     transaction.commit();
+    reservation.keep();
 
     apihttp::sendJson(response, 200,
                       {{"original_text", draft},
@@ -114,9 +112,9 @@ void generate(ServerContext &context, const httplib::Request &request, httplib::
 
 } // namespace
 
-void registerPromptRoutes(httplib::Server &server, ServerContext &context)
+void registerPromptRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/api/v1/prompts/target-models",
+    routes.get("/api/v1/prompts/target-models",
                apihttp::authenticated(context, [](const auto &, auto &response, const std::string &) {
                    nlohmann::json models = nlohmann::json::array();
                    for (const auto &model : targetModels()) {
@@ -124,7 +122,7 @@ void registerPromptRoutes(httplib::Server &server, ServerContext &context)
                    }
                    apihttp::sendJson(response, 200, {{"models", models}});
                }));
-    server.Post(
+    routes.post(
         "/api/v1/prompts/generate",
         apihttp::authenticated(context, [&context](const auto &request, auto &response, const std::string &userId) {
             generate(context, request, response, userId);

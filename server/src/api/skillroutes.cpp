@@ -4,6 +4,7 @@
 #include "app/servercontext.h"
 #include "core/crypto.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 #include <regex>
 
@@ -142,18 +143,18 @@ void updateSkill(ServerContext &context, const httplib::Request &request, httpli
 
 } // namespace
 
-void registerSkillRoutes(httplib::Server &server, ServerContext &context)
+void registerSkillRoutes(Router &routes, ServerContext &context)
 {
     const std::string one = R"(/api/v1/skills/([^/]+))";
-    server.Get("/api/v1/skills",
+    routes.get("/api/v1/skills",
                apihttp::authenticated(context, [&context](const auto &, auto &response, const std::string &userId) {
                    listSkills(context, response, userId);
                }));
-    server.Post("/api/v1/skills", apihttp::authenticated(context, [&context](const auto &request, auto &response,
+    routes.post("/api/v1/skills", apihttp::authenticated(context, [&context](const auto &request, auto &response,
                                                                              const std::string &userId) {
                     createSkill(context, request, response, userId);
                 }));
-    server.Get(one, apihttp::authenticated(
+    routes.get(one, apihttp::authenticated(
                         context, [&context](const auto &request, auto &response, const std::string &userId) {
                             const auto skill = SkillStore(context).findVisible(userId, request.matches[1]);
                             if (!skill) {
@@ -161,16 +162,16 @@ void registerSkillRoutes(httplib::Server &server, ServerContext &context)
                             }
                             apihttp::sendJson(response, 200, skill->toJson());
                         }));
-    server.Put(one, apihttp::authenticated(context,
+    routes.put(one, apihttp::authenticated(context,
                                            [&context](const auto &request, auto &response, const std::string &userId) {
                                                updateSkill(context, request, response, userId);
                                            }));
-    server.Delete(one, apihttp::authenticated(
-                           context, [&context](const auto &request, auto &response, const std::string &userId) {
-                               const auto skill = ownSkill(context, userId, request.matches[1]);
-                               SkillStore(context).remove(skill.id);
-                               response.status = 204;
-                           }));
+    routes.del(one, apihttp::authenticated(context,
+                                           [&context](const auto &request, auto &response, const std::string &userId) {
+                                               const auto skill = ownSkill(context, userId, request.matches[1]);
+                                               SkillStore(context).remove(skill.id);
+                                               response.status = 204;
+                                           }));
 }
 
 } // namespace wordloom

@@ -2,6 +2,7 @@
 #include "api/apiroutes.h"
 #include "api/profilestore.h"
 #include "app/servercontext.h"
+#include "http/router.h"
 #include "stt/audiodecoder.h"
 #include "stt/transcriber.h"
 
@@ -58,13 +59,14 @@ void transcribe(ServerContext &context, const httplib::Request &request, httplib
 
 } // namespace
 
-void registerTranscriptionRoutes(httplib::Server &server, ServerContext &context)
+void registerTranscriptionRoutes(Router &routes, ServerContext &context)
 {
-    server.Post(
-        "/api/v1/audio/transcribe",
-        apihttp::authenticated(context, [&context](const auto &request, auto &response, const std::string &userId) {
-            transcribe(context, request, response, userId);
-        }));
+    routes.post("/api/v1/audio/transcribe",
+                apihttp::authenticated(context,
+                                       [&context](const auto &request, auto &response, const std::string &userId) {
+                                           transcribe(context, request, response, userId);
+                                       }),
+                kUploadBodyLimit);
 }
 
 } // namespace wordloom

@@ -1,5 +1,7 @@
 #include "app/config.h"
 
+#include "core/url.h"
+
 #include <cstdlib>
 #include <stdexcept>
 
@@ -23,6 +25,64 @@ std::int64_t parseInteger(const std::string &flag, const std::string &value, std
     return number;
 }
 
+bool isLoopbackHost(const std::string &host)
+{
+    return host == "localhost" || host == "::1" || host.starts_with("127.");
+}
+
+bool isWildcardHost(const std::string &host)
+{
+    return host == "0.0.0.0" || host == "::";
+}
+
+std::pair<std::string, std::string> seedUserFrom(const std::string &email)
+{
+    if (email.empty() || email.find(':') != std::string::npos) {
+        throw std::invalid_argument(std::string("--seed-user expects an e-mail address; give the password in the "
+                                                "environment variable ") +
+                                    kSeedPasswordVariable + ", not on the command line");
+    }
+    const char *password = std::getenv(kSeedPasswordVariable);
+    if (!password || !*password) {
+        throw std::invalid_argument(std::string("--seed-user needs the password in the environment variable ") +
+                                    kSeedPasswordVariable);
+    }
+    return {email, password};
+}
+
+// The scheme and authority of --public-url, as the origin every link and redirect points at.
+std::string publicOriginFrom(const std::string &value)
+{
+    const auto url = Url::parse(value);
+    if (!url || (url->scheme != "http" && url->scheme != "https") || (!url->rest.empty() && url->rest != "/")) {
+        throw std::invalid_argument("--public-url expects an origin such as https://prompts.example.org, got \"" +
+                                    value + "\"");
+    }
+    return url->origin();
+}
+
+// Flag combinations that would expose the server or its development shortcuts beyond this machine.
+void checkExposure(const ServerConfig &config)
+{
+    if (!config.publicMode) {
+        if (!isLoopbackHost(config.host)) {
+            throw std::invalid_argument("--host " + config.host +
+                                        " is not a loopback address; add --public (and --public-url) to serve "
+                                        "other machines");
+        }
+        if (!config.publicUrl.empty()) {
+            throw std::invalid_argument("--public-url needs --public");
+        }
+        return;
+    }
+    if (config.dev) {
+        throw std::invalid_argument("--dev cannot be combined with --public: its shortcuts sign anyone in");
+    }
+    if (config.publicUrl.empty() && isWildcardHost(config.host)) {
+        throw std::invalid_argument("--public-url is required when listening on " + config.host);
+    }
+}
+
 } // namespace
 
 std::string defaultDatabasePath()
@@ -41,7 +101,7 @@ std::string defaultDatabasePath()
 std::string usageText()
 {
     return "usage: wordloom-server [options]\n"
-           "  --host ADDRESS            address to listen on (default 127.0.0.1)\n"
+           "  --host ADDRESS            address to listen on (default 127.0.0.1; others need --public)\n"
            "  --port N                  port (default 8765; 0 picks a free port)\n"
            "  --db PATH                 SQLite database (default $XDG_DATA_HOME/wordloom-server/wordloom.db;\n"
            "                            :memory: keeps everything in memory)\n"
@@ -56,7 +116,11 @@ std::string usageText()
            "  --stt-url URL             OpenAI-compatible transcription URL (default: offline pocketsphinx)\n"
            "  --stt-model NAME          model name sent for transcription (default whisper-1)\n"
            "  --stt-api-key-env VAR     environment variable holding the transcription API key\n"
-           "  --seed-user EMAIL:PASSWORD  create (or reset) a confirmed account for local use\n"
+           "  --public                  serve other machines (refuses --dev)\n"
+           "  --public-url ORIGIN       origin clients reach the server at, e.g. https://prompts.example.org\n"
+           "  --dev                     development shortcuts: stand-in provider sign-in and GET /dev/mailbox\n"
+           "  --seed-user EMAIL         create (or reset) a confirmed account for local use; its password is\n"
+           "                            read from the environment variable WORDLOOM_SEED_PASSWORD\n"
            "  --quiet                   do not log requests\n"
            "  --help                    show this text\n";
 }
@@ -81,6 +145,14 @@ ParsedArguments parseArguments(const std::vector<std::string> &arguments)
         }
         if (flag == "--quiet") {
             config.logRequests = false;
+            continue;
+        }
+        if (flag == "--dev") {
+            config.dev = true;
+            continue;
+        }
+        if (flag == "--public") {
+            config.publicMode = true;
             continue;
         }
         if (!hasInlineValue) {
@@ -122,15 +194,14 @@ ParsedArguments parseArguments(const std::vector<std::string> &arguments)
         } else if (flag == "--stt-api-key-env") {
             config.sttApiKeyEnv = value;
         } else if (flag == "--seed-user") {
-            const auto colon = value.find(':');
-            if (colon == std::string::npos || colon == 0 || colon + 1 == value.size()) {
-                throw std::invalid_argument("--seed-user expects EMAIL:PASSWORD");
-            }
-            config.seedUser = std::pair(value.substr(0, colon), value.substr(colon + 1));
+            config.seedUser = seedUserFrom(value);
+        } else if (flag == "--public-url") {
+            config.publicUrl = publicOriginFrom(value);
         } else {
             throw std::invalid_argument("unknown option \"" + flag + "\"");
         }
     }
+    checkExposure(config);
     return parsed;
 }
 

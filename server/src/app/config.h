@@ -26,6 +26,12 @@ struct ServerConfig
     std::string sttApiKeyEnv;
     std::optional<std::pair<std::string, std::string>> seedUser;
     bool logRequests = true;
+    // Development shortcuts: the stand-in provider sign-in page and the mailbox that hands out every code.
+    bool dev = false;
+    // Serving beyond this machine: required for a listener that is not on loopback.
+    bool publicMode = false;
+    // The origin clients reach the server at (scheme, host and optional port), when it differs from the listener's.
+    std::string publicUrl;
     // Kept for the identity service's tokens; a fresh random secret is stored in the database when empty.
     std::string jwtSecret;
 };
@@ -36,7 +42,11 @@ struct ParsedArguments
     bool showHelp = false;
 };
 
-// Throws std::invalid_argument with a message naming the offending flag.
+// The environment variable that holds the password of the --seed-user account.
+inline constexpr const char *kSeedPasswordVariable = "WORDLOOM_SEED_PASSWORD";
+
+// Throws std::invalid_argument with a message naming the offending flag. Reads the seed password from the
+// environment when --seed-user is given.
 ParsedArguments parseArguments(const std::vector<std::string> &arguments);
 std::string usageText();
 // $XDG_DATA_HOME/wordloom-server/wordloom.db, falling back to ~/.local/share.

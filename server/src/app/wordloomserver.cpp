@@ -7,8 +7,10 @@
 #include "auth/userstore.h"
 #include "core/crypto.h"
 #include "core/textutil.h"
+#include "core/url.h"
 #include "engine/llmengine.h"
 #include "engine/offlineengine.h"
+#include "http/router.h"
 #include "stt/remotetranscriber.h"
 #include "stt/sphinxrecognizer.h"
 
@@ -24,9 +26,6 @@ namespace {
 // Each keep-alive connection holds a worker while it is open, and a generation through an LLM can wait up to the
 // upstream timeout, so the pool is larger than the library's default of eight.
 constexpr std::size_t kWorkerThreads = 32;
-
-// Uploads are recordings of a few minutes; JSON bodies are limited separately to 1 MiB.
-constexpr std::size_t kMaxPayloadBytes = 32 * 1024 * 1024;
 
 std::string jwtSecretFor(Database &db, const std::string &configured)
 {
@@ -70,6 +69,10 @@ std::string statusDetail(int status)
         return "Request body is too large";
     case 414:
         return "Request URI is too long";
+    case 415:
+        return "Content-Encoding is not supported; send the body uncompressed";
+    case 421:
+        return "This server does not answer for that host name";
     default:
         return status >= 500 ? "Internal server error" : "Request failed";
     }
@@ -156,7 +159,11 @@ void WordloomServer::registerRoutes()
     httplib::Server &server = *m_http;
     ServerContext &context = *m_context;
     server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
-    server.set_payload_max_length(kMaxPayloadBytes);
+    // A backstop: each route reads its body through a bounded reader with its own, smaller limit.
+    server.set_payload_max_length(kUploadBodyLimit);
+    server.set_pre_routing_handler([this](const httplib::Request &request, httplib::Response &response) {
+        return m_guard.check(request, response);
+    });
     // Answers are small and written in pieces; without this, Nagle's algorithm and delayed ACKs add tens of
     // milliseconds to every keep-alive request.
     server.set_tcp_nodelay(true);
@@ -193,22 +200,44 @@ void WordloomServer::registerRoutes()
                       << std::endl;
         });
     }
-    server.Get("/health", [](const httplib::Request &, httplib::Response &response) {
+    Router routes(server);
+    routes.get("/health", [](const httplib::Request &, httplib::Response &response) {
         response.set_content(R"({"status":"ok"})", "application/json");
     });
-    registerSignUpRoutes(server, context);
-    registerTokenRoutes(server, context);
-    registerOtpRoutes(server, context);
-    registerVerifyRoutes(server, context);
-    registerUserRoutes(server, context);
-    registerOAuthRoutes(server, context);
-    registerMailboxRoutes(server, context);
-    registerProfileRoutes(server, context);
-    registerSkillRoutes(server, context);
-    registerPromptRoutes(server, context);
-    registerHistoryRoutes(server, context);
-    registerFavoriteRoutes(server, context);
-    registerTranscriptionRoutes(server, context);
+    registerSignUpRoutes(routes, context);
+    registerTokenRoutes(routes, context);
+    registerOtpRoutes(routes, context);
+    registerVerifyRoutes(routes, context);
+    registerUserRoutes(routes, context);
+    registerOAuthRoutes(routes, context);
+    if (context.config.dev) {
+        registerMailboxRoutes(routes, context);
+    }
+    registerProfileRoutes(routes, context);
+    registerSkillRoutes(routes, context);
+    registerPromptRoutes(routes, context);
+    registerHistoryRoutes(routes, context);
+    registerFavoriteRoutes(routes, context);
+    registerTranscriptionRoutes(routes, context);
+    routes.addFallbacks();
+}
+
+void WordloomServer::allowHosts()
+{
+    const auto advertised = Url::parse(origin());
+    if (!advertised) {
+        throw std::invalid_argument("the server's origin " + origin() + " is not a valid URL");
+    }
+    m_guard.allowHost(advertised->authorityHost(), advertised->port,
+                      advertised->port == defaultPort(advertised->scheme));
+    // A listener on every address is reached on loopback as well. A page whose own name resolves to 127.0.0.1
+    // still sends its own name, so this does not open the server to DNS rebinding.
+    const std::string &host = m_context->config.host;
+    if (host == "localhost" || host == "0.0.0.0" || host == "::" || text::isLoopbackAddress(host)) {
+        for (const char *name : {"127.0.0.1", "localhost", "[::1]"}) {
+            m_guard.allowHost(name, m_port, m_port == 80);
+        }
+    }
 }
 
 int WordloomServer::bind()
@@ -227,6 +256,7 @@ int WordloomServer::bind()
         m_port = config.port;
     }
     m_context->publicUrl = origin();
+    allowHosts();
     return m_port;
 }
 
@@ -254,10 +284,12 @@ void WordloomServer::stop()
 
 std::string WordloomServer::origin() const
 {
-    const std::string &host = m_context->config.host;
-    const std::string shown = host == "0.0.0.0" ? "127.0.0.1" : host;
-    const bool ipv6 = shown.find(':') != std::string::npos;
-    return "http://" + (ipv6 ? "[" + shown + "]" : shown) + ":" + std::to_string(m_port);
+    const auto &config = m_context->config;
+    if (!config.publicUrl.empty()) {
+        return config.publicUrl;
+    }
+    const bool ipv6 = config.host.find(':') != std::string::npos;
+    return "http://" + (ipv6 ? "[" + config.host + "]" : config.host) + ":" + std::to_string(m_port);
 }
 
 } // namespace wordloom

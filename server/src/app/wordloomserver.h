@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/config.h"
+#include "http/requestguard.h"
 
 #include <memory>
 #include <string>
@@ -34,15 +35,19 @@ public:
     void stop();
 
     int port() const { return m_port; }
+    // The origin clients use: --public-url when given, else the listener's address and port.
     std::string origin() const;
     ServerContext &context() { return *m_context; }
 
 private:
     void registerRoutes();
     void seedUser();
+    // The Host names requests may carry: the advertised origin, and the loopback names for a listener on loopback.
+    void allowHosts();
 
     std::unique_ptr<ServerContext> m_context;
     std::unique_ptr<httplib::Server> m_http;
+    RequestGuard m_guard;
     std::thread m_thread;
     int m_port = 0;
 };

@@ -3,6 +3,7 @@
 #include "app/servercontext.h"
 #include "auth/autherror.h"
 #include "core/textutil.h"
+#include "core/url.h"
 
 #include <iostream>
 
@@ -10,7 +11,7 @@ namespace wordloom::authhttp {
 
 namespace {
 
-constexpr std::size_t kMaxBodyBytes = 1024 * 1024;
+constexpr std::size_t kMaxJsonNesting = 64;
 constexpr std::size_t kMinPasswordLength = 6;
 constexpr std::size_t kMaxPasswordLength = 72;
 
@@ -47,8 +48,8 @@ httplib::Server::Handler route(std::function<void(const httplib::Request &, http
 
 nlohmann::json parseBody(const httplib::Request &request)
 {
-    if (request.body.size() > kMaxBodyBytes) {
-        throw AuthError(413, "request_entity_too_large", "Request entity too large");
+    if (text::exceedsJsonNesting(request.body, kMaxJsonNesting)) {
+        throw AuthError(400, "bad_json", "Could not parse request body as JSON: nested too deeply");
     }
     auto body = nlohmann::json::parse(request.body, nullptr, false);
     if (body.is_discarded()) {
@@ -115,20 +116,15 @@ Caller requireCaller(ServerContext &context, const httplib::Request &request)
 
 std::string resolveRedirect(const ServerContext &context, const std::string &candidate)
 {
-    const std::string lower = text::toLowerAscii(candidate);
-    const bool ownScheme = lower.starts_with("wordloom://");
-    bool loopback = false;
-    for (const char *prefix : {"http://127.0.0.1", "http://localhost", "http://[::1]"}) {
-        const std::string p = prefix;
-        if (lower.starts_with(p) && (lower.size() == p.size() || lower[p.size()] == ':' || lower[p.size()] == '/')) {
-            loopback = true;
-        }
-    }
-    const bool clean = candidate.find_first_of(" \r\n\t") == std::string::npos;
-    if ((ownScheme || loopback) && clean) {
-        return candidate;
-    }
-    return context.publicUrl + "/";
+    // Compared part by part after parsing: a prefix check would let http://127.0.0.1:1@attacker.example/ through.
+    const auto target = Url::parse(candidate);
+    const auto own = Url::parse(context.publicUrl);
+    const bool allowed =
+        target && (target->scheme == "wordloom" ||
+                   (target->scheme == "http" &&
+                    (target->host == "127.0.0.1" || target->host == "localhost" || target->host == "::1")) ||
+                   (own && target->scheme == own->scheme && target->host == own->host && target->port == own->port));
+    return allowed ? candidate : context.publicUrl + "/";
 }
 
 std::string withQuery(const std::string &url, const std::vector<std::pair<std::string, std::string>> &pairs)

@@ -21,7 +21,7 @@ namespace authhttp {
 // Wraps a handler so AuthError, OAuth-style errors and unexpected failures become error responses.
 httplib::Server::Handler route(std::function<void(const httplib::Request &, httplib::Response &)> handler);
 
-// The request body as a JSON object; AuthError 400 bad_json otherwise (also above the 1 MiB body limit: 413).
+// The request body as a JSON object; AuthError 400 bad_json otherwise, also when it nests more than 64 levels.
 nlohmann::json parseBody(const httplib::Request &request);
 // A string member, absent when missing or null; AuthError 400 bad_json when it has another type.
 std::optional<std::string> optionalString(const nlohmann::json &body, const char *key);
@@ -40,8 +40,8 @@ struct Caller
 // 403 user_not_found.
 Caller requireCaller(ServerContext &context, const httplib::Request &request);
 
-// The redirect_to query value when it points at the program's own scheme or a loopback address; otherwise the
-// server's own origin, so nothing redirects to an arbitrary site.
+// The redirect_to query value when it points at the program's own scheme, a loopback address (any port) or the
+// server's own origin; otherwise the server's own origin, so nothing redirects to another site.
 std::string resolveRedirect(const ServerContext &context, const std::string &candidate);
 
 // Appends key=value pairs (values URL-encoded) to a URL's query or fragment.

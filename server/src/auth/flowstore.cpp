@@ -2,6 +2,7 @@
 
 #include "app/servercontext.h"
 #include "core/crypto.h"
+#include "storage/database.h"
 
 namespace wordloom {
 
@@ -43,9 +44,15 @@ std::optional<FlowState> FlowStore::find(const std::string &id)
     return findWhere("id", id);
 }
 
-std::optional<FlowState> FlowStore::findByAuthCode(const std::string &authCode)
+std::optional<FlowState> FlowStore::takeByAuthCode(const std::string &authCode)
 {
-    return findWhere("auth_code", authCode);
+    Transaction transaction(m_context.db);
+    auto flow = findWhere("auth_code", authCode);
+    if (flow) {
+        m_context.db.prepare("DELETE FROM flow_states WHERE id = ?").bind(flow->id).run();
+        transaction.commit();
+    }
+    return flow;
 }
 
 void FlowStore::setUser(const std::string &id, const std::string &userId)

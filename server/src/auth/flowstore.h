@@ -35,7 +35,8 @@ public:
     FlowState create(const std::string &kind, const std::string &provider, const std::optional<std::string> &userId,
                      const std::string &codeChallenge, const std::string &method, const std::string &redirectTo);
     std::optional<FlowState> find(const std::string &id);
-    std::optional<FlowState> findByAuthCode(const std::string &authCode);
+    // Finds the flow of an auth code and deletes it in one step: of two exchanges of the same code, one gets it.
+    std::optional<FlowState> takeByAuthCode(const std::string &authCode);
     void setUser(const std::string &id, const std::string &userId);
     void remove(const std::string &id);
 

@@ -3,12 +3,13 @@
 #include "auth/authroutes.h"
 #include "auth/otpstore.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 namespace wordloom {
 
-void registerMailboxRoutes(httplib::Server &server, ServerContext &context)
+void registerMailboxRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/dev/mailbox", [&context](const httplib::Request &request, httplib::Response &response) {
+    routes.get("/dev/mailbox", [&context](const httplib::Request &request, httplib::Response &response) {
         // The mailbox holds live codes: only a caller on this machine may read it.
         if (!text::isLoopbackAddress(request.remote_addr)) {
             authhttp::sendJson(response, 403,

@@ -5,6 +5,7 @@
 #include "auth/flowstore.h"
 #include "auth/tokenissuer.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -141,15 +142,22 @@ void answerConsent(ServerContext &context, const httplib::Request &request, http
 
 } // namespace
 
-void registerOAuthRoutes(httplib::Server &server, ServerContext &context)
+void registerOAuthRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/auth/v1/authorize", authhttp::route([&context](const auto &request, auto &response) {
+    // The stand-in page signs in whatever address is typed into it: a development shortcut only.
+    if (!context.config.dev) {
+        routes.get("/auth/v1/authorize", authhttp::route([](const auto &, auto &) {
+                       throw AuthError(400, "provider_disabled", "Provider sign-in is not configured on this server");
+                   }));
+        return;
+    }
+    routes.get("/auth/v1/authorize", authhttp::route([&context](const auto &request, auto &response) {
                    authorize(context, request, response);
                }));
-    server.Get(kConsentPath, authhttp::route([&context](const auto &request, auto &response) {
+    routes.get(kConsentPath, authhttp::route([&context](const auto &request, auto &response) {
                    showConsent(context, request, response);
                }));
-    server.Post(kConsentPath, authhttp::route([&context](const auto &request, auto &response) {
+    routes.post(kConsentPath, authhttp::route([&context](const auto &request, auto &response) {
                     answerConsent(context, request, response);
                 }));
 }

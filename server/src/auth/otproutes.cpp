@@ -5,6 +5,7 @@
 #include "auth/flowstore.h"
 #include "auth/otpstore.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -88,12 +89,12 @@ void recover(ServerContext &context, const httplib::Request &request, httplib::R
 
 } // namespace
 
-void registerOtpRoutes(httplib::Server &server, ServerContext &context)
+void registerOtpRoutes(Router &routes, ServerContext &context)
 {
-    server.Post("/auth/v1/otp", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/otp", authhttp::route([&context](const auto &request, auto &response) {
                     sendCode(context, request, response);
                 }));
-    server.Post("/auth/v1/recover", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/recover", authhttp::route([&context](const auto &request, auto &response) {
                     recover(context, request, response);
                 }));
 }

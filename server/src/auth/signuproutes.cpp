@@ -7,6 +7,7 @@
 #include "auth/tokenissuer.h"
 #include "auth/userjson.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -108,21 +109,22 @@ void resend(ServerContext &context, const httplib::Request &request, httplib::Re
 
 } // namespace
 
-void registerSignUpRoutes(httplib::Server &server, ServerContext &context)
+void registerSignUpRoutes(Router &routes, ServerContext &context)
 {
-    server.Post("/auth/v1/signup", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/signup", authhttp::route([&context](const auto &request, auto &response) {
                     signUp(context, request, response);
                 }));
-    server.Post("/auth/v1/resend", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/resend", authhttp::route([&context](const auto &request, auto &response) {
                     resend(context, request, response);
                 }));
-    server.Get("/auth/v1/settings", authhttp::route([&context](const auto &, auto &response) {
-                   authhttp::sendJson(response, 200,
-                                      {{"external", {{"email", true}, {"google", true}, {"apple", true}}},
-                                       {"disable_signup", false},
-                                       {"mailer_autoconfirm", !context.config.confirmEmail},
-                                       {"phone_autoconfirm", false},
-                                       {"saml_enabled", false}});
+    routes.get("/auth/v1/settings", authhttp::route([&context](const auto &, auto &response) {
+                   authhttp::sendJson(
+                       response, 200,
+                       {{"external", {{"email", true}, {"google", context.config.dev}, {"apple", context.config.dev}}},
+                        {"disable_signup", false},
+                        {"mailer_autoconfirm", !context.config.confirmEmail},
+                        {"phone_autoconfirm", false},
+                        {"saml_enabled", false}});
                }));
 }
 

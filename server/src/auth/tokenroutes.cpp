@@ -6,12 +6,15 @@
 #include "auth/tokenissuer.h"
 #include "core/crypto.h"
 #include "core/textutil.h"
+#include "http/router.h"
 
 namespace wordloom {
 
 namespace {
 
 constexpr std::size_t kMinRefreshTokenLength = 12;
+constexpr std::size_t kMinVerifierLength = 43;
+constexpr std::size_t kMaxVerifierLength = 128;
 
 nlohmann::json passwordGrant(ServerContext &context, const nlohmann::json &body)
 {
@@ -22,8 +25,8 @@ nlohmann::json passwordGrant(ServerContext &context, const nlohmann::json &body)
     }
     UserStore users(context);
     const auto user = users.findByEmail(email);
-    // Unknown account, wrong password and a provider-only account all answer alike.
-    if (!user || !user->passwordHash || !context.hasher.verify(*user->passwordHash, password)) {
+    // Unknown account, wrong password and a provider-only account all answer alike, and take as long.
+    if (!context.hasher.verify(user ? user->passwordHash : std::nullopt, password)) {
         throw AuthError(400, "invalid_credentials", "Invalid login credentials");
     }
     if (!user->isConfirmed()) {
@@ -67,19 +70,20 @@ nlohmann::json pkceGrant(ServerContext &context, const nlohmann::json &body)
         throw AuthError(400, "validation_failed",
                         "invalid request: both auth code and code verifier should be non-empty");
     }
-    FlowStore flows(context);
-    const auto flow = flows.findByAuthCode(authCode);
+    if (verifier.size() < kMinVerifierLength || verifier.size() > kMaxVerifierLength) {
+        throw AuthError(400, "validation_failed", "code verifier has to be between 43 and 128 characters");
+    }
+    // The flow is used up by this exchange, whatever its outcome: a wrong verifier cannot be tried again, and of
+    // two exchanges of one code in parallel only one finds it.
+    const auto flow = FlowStore(context).takeByAuthCode(authCode);
     if (!flow || !flow->userId || flow->codeChallengeMethod == "implicit") {
         throw AuthError(404, "flow_state_not_found", "invalid flow state, no valid flow state found");
     }
     if (context.clock.nowSeconds() - flow->createdAt > kFlowLifetimeSeconds) {
-        flows.remove(flow->id);
         throw AuthError(422, "flow_state_expired", "invalid flow state, flow state has expired");
     }
     const std::string computed =
         flow->codeChallengeMethod == "plain" ? verifier : crypto::base64Url(crypto::sha256(verifier));
-    // A wrong verifier ends the flow: the code cannot be tried again.
-    flows.remove(flow->id);
     if (!crypto::constantTimeEqual(computed, flow->codeChallenge)) {
         throw AuthError(400, "bad_code_verifier", "code challenge does not match previously saved code verifier");
     }
@@ -93,9 +97,9 @@ nlohmann::json pkceGrant(ServerContext &context, const nlohmann::json &body)
 
 } // namespace
 
-void registerTokenRoutes(httplib::Server &server, ServerContext &context)
+void registerTokenRoutes(Router &routes, ServerContext &context)
 {
-    server.Post("/auth/v1/token", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/token", authhttp::route([&context](const auto &request, auto &response) {
                     const std::string grant = request.get_param_value("grant_type");
                     const auto body = authhttp::parseBody(request);
                     if (grant == "password") {

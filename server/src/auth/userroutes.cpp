@@ -4,6 +4,7 @@
 #include "auth/authroutes.h"
 #include "auth/otpstore.h"
 #include "auth/userjson.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -24,7 +25,7 @@ void updateUser(ServerContext &context, const httplib::Request &request, httplib
     UserStore users(context);
     if (password) {
         authhttp::checkPasswordPolicy(*password);
-        if (caller.user.passwordHash && context.hasher.verify(*caller.user.passwordHash, *password)) {
+        if (caller.user.passwordHash && context.hasher.verify(caller.user.passwordHash, *password)) {
             throw AuthError(422, "same_password", "New password should be different from the old password.");
         }
         users.setPassword(caller.user.id, context.hasher.hash(*password));
@@ -58,15 +59,15 @@ void logout(ServerContext &context, const httplib::Request &request, httplib::Re
 
 } // namespace
 
-void registerUserRoutes(httplib::Server &server, ServerContext &context)
+void registerUserRoutes(Router &routes, ServerContext &context)
 {
-    server.Get("/auth/v1/user", authhttp::route([&context](const auto &request, auto &response) {
+    routes.get("/auth/v1/user", authhttp::route([&context](const auto &request, auto &response) {
                    authhttp::sendJson(response, 200, userToJson(authhttp::requireCaller(context, request).user));
                }));
-    server.Put("/auth/v1/user", authhttp::route([&context](const auto &request, auto &response) {
+    routes.put("/auth/v1/user", authhttp::route([&context](const auto &request, auto &response) {
                    updateUser(context, request, response);
                }));
-    server.Post("/auth/v1/logout", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/logout", authhttp::route([&context](const auto &request, auto &response) {
                     logout(context, request, response);
                 }));
 }

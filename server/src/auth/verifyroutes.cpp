@@ -5,6 +5,7 @@
 #include "auth/flowstore.h"
 #include "auth/otpstore.h"
 #include "auth/tokenissuer.h"
+#include "http/router.h"
 
 namespace wordloom {
 
@@ -143,12 +144,12 @@ void verifyLink(ServerContext &context, const httplib::Request &request, httplib
 
 } // namespace
 
-void registerVerifyRoutes(httplib::Server &server, ServerContext &context)
+void registerVerifyRoutes(Router &routes, ServerContext &context)
 {
-    server.Post("/auth/v1/verify", authhttp::route([&context](const auto &request, auto &response) {
+    routes.post("/auth/v1/verify", authhttp::route([&context](const auto &request, auto &response) {
                     verifyPost(context, request, response);
                 }));
-    server.Get("/auth/v1/verify", authhttp::route([&context](const auto &request, auto &response) {
+    routes.get("/auth/v1/verify", authhttp::route([&context](const auto &request, auto &response) {
                    verifyLink(context, request, response);
                }));
 }

@@ -1,8 +1,23 @@
 #include "core/jwt.h"
 
 #include "core/crypto.h"
+#include "core/textutil.h"
 
 namespace wordloom {
+
+namespace {
+
+// The user metadata in the claims comes from request bodies (at most 64 levels) and sits two levels down; anything
+// deeper is not a token this server signed.
+constexpr std::size_t kMaxNesting = 66;
+
+bool isHs256Header(const nlohmann::json &header)
+{
+    const auto alg = header.find("alg");
+    return alg != header.end() && alg->is_string() && alg->get_ref<const std::string &>() == "HS256";
+}
+
+} // namespace
 
 JwtSigner::JwtSigner(std::string secret)
     : m_secret(std::move(secret))
@@ -25,12 +40,13 @@ JwtSigner::Verified JwtSigner::verify(std::string_view token, std::int64_t now) 
     const auto headerText = crypto::base64UrlDecode(token.substr(0, firstDot));
     const auto payloadText = crypto::base64UrlDecode(token.substr(firstDot + 1, secondDot - firstDot - 1));
     const auto signature = crypto::base64UrlDecode(token.substr(secondDot + 1));
-    if (!headerText || !payloadText || !signature) {
+    if (!headerText || !payloadText || !signature || text::exceedsJsonNesting(*headerText, kMaxNesting) ||
+        text::exceedsJsonNesting(*payloadText, kMaxNesting)) {
         return {std::nullopt, Failure::Malformed};
     }
     const auto header = nlohmann::json::parse(*headerText, nullptr, false);
     auto claims = nlohmann::json::parse(*payloadText, nullptr, false);
-    if (!header.is_object() || !claims.is_object() || header.value("alg", "") != "HS256") {
+    if (!header.is_object() || !claims.is_object() || !isHs256Header(header)) {
         return {std::nullopt, Failure::Malformed};
     }
     // Compared as text, so a signature with altered padding bits (the same bytes in another spelling) fails too.

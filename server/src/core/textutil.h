@@ -23,5 +23,8 @@ bool isLoopbackAddress(std::string_view address);
 std::string urlEncode(std::string_view value);
 // Escapes text for an HTML document.
 std::string htmlEscape(std::string_view value);
+// True when arrays and objects in the JSON text nest deeper than `maxDepth`. Copying and printing parsed JSON
+// recurse once per level, so too deep a document is refused before it is parsed. Does not validate the text.
+bool exceedsJsonNesting(std::string_view json, std::size_t maxDepth);
 
 } // namespace wordloom::text

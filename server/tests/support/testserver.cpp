@@ -2,7 +2,12 @@
 
 #include "core/crypto.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace wordloom::test {
 
@@ -19,6 +24,7 @@ ServerConfig testConfig()
     config.databasePath = ":memory:";
     config.confirmEmail = false;
     config.logRequests = false;
+    config.dev = true;
     return config;
 }
 
@@ -26,7 +32,8 @@ TestServer::TestServer(ServerConfig config)
     : m_server(std::make_unique<WordloomServer>(std::move(config)))
 {
     m_server->start();
-    m_client = std::make_unique<httplib::Client>(m_server->origin());
+    // Connected to the listener itself, which a public server's origin does not name.
+    m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
     m_client->set_read_timeout(60, 0);
 }
 
@@ -86,6 +93,67 @@ HttpResult TestServer::upload(const std::string &path, const httplib::MultipartF
                               const httplib::Headers &headers)
 {
     return convert(m_client->Post(path, headers, items));
+}
+
+namespace {
+
+// True once `answer` holds a whole response with a Content-Length body.
+bool responseIsComplete(const std::string &answer)
+{
+    const auto headEnd = answer.find("\r\n\r\n");
+    if (headEnd == std::string::npos) {
+        return false;
+    }
+    const std::string head = answer.substr(0, headEnd);
+    const auto length = head.find("Content-Length: ");
+    if (length == std::string::npos) {
+        return false;
+    }
+    return answer.size() - headEnd - 4 >= std::stoul(head.substr(length + 16));
+}
+
+} // namespace
+
+std::string TestServer::rawExchange(const std::string &bytes)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(m_server->port()));
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        ADD_FAILURE() << "cannot connect to the test server";
+        return {};
+    }
+    // The server may answer and close before it has read everything; what it answered is still readable.
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const auto n = ::send(fd, bytes.data() + written, bytes.size() - written, MSG_NOSIGNAL);
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd descriptor{fd, POLLIN, 0};
+        if (::poll(&descriptor, 1, 100) <= 0) {
+            continue;
+        }
+        char chunk[4096];
+        const auto n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) {
+            break;
+        }
+        answer.append(chunk, static_cast<std::size_t>(n));
+        if (responseIsComplete(answer)) {
+            break;
+        }
+    }
+    ::close(fd);
+    return answer;
 }
 
 Account accountFrom(const nlohmann::json &session, const std::string &email, const std::string &password)

@@ -35,8 +35,8 @@ struct Account
     httplib::Headers bearer() const { return {{"Authorization", "Bearer " + accessToken}}; }
 };
 
-// Configuration of a server for one test: random port, in-memory database, no request log, no e-mail
-// confirmation unless a test turns it on.
+// Configuration of a server for one test: random port, in-memory database, no request log, development routes
+// (the mailbox, the provider stand-in), no e-mail confirmation unless a test turns it on.
 ServerConfig testConfig();
 
 // A wordloom-server running in this process on a free loopback port, with a small HTTP client for it.
@@ -57,6 +57,11 @@ public:
                       const httplib::Headers &headers = {});
 
     // Signs up (confirmation off) and returns the session.
+    // Writes `bytes` to a new connection as they are and returns the server's answer: one whole response, or what
+    // arrived before the server closed the connection or 10 seconds passed. For requests the HTTP client would not
+    // send.
+    std::string rawExchange(const std::string &bytes);
+
     Account signUp(const std::string &email, const std::string &password = "correct-horse",
                    const nlohmann::json &metadata = nullptr);
     Account signIn(const std::string &email, const std::string &password);

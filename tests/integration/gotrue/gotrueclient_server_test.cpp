@@ -51,9 +51,9 @@ protected:
     ManualScheduler scheduler{QDateTime::currentDateTimeUtc()};
     std::unique_ptr<Installation> app;
 
-    void startServer(QStringList flags = {})
+    void startServer(QStringList flags = {}, const QString &seedPassword = {})
     {
-        server = std::make_unique<WordloomServerProcess>(std::move(flags));
+        server = std::make_unique<WordloomServerProcess>(std::move(flags), seedPassword);
         ASSERT_FALSE(server->origin().isEmpty());
         app = std::make_unique<Installation>(server->origin(), storage, scheduler);
         ASSERT_EQ(taken(*app->events), QStringList{QStringLiteral("InitialSession")});
@@ -161,7 +161,7 @@ TEST_F(GoTrueServer, ConfirmationLinkCompletesThroughThePkceCode)
 
 TEST_F(GoTrueServer, EmailCodeSignIn)
 {
-    startServer({QStringLiteral("--seed-user"), QStringLiteral("seed@example.com:") + password});
+    startServer({QStringLiteral("--seed-user"), QStringLiteral("seed@example.com")}, password);
     const QString email = QStringLiteral("seed@example.com");
 
     const auto unknown = failureOfType<IdentityServiceError>(

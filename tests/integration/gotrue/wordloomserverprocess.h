@@ -11,17 +11,22 @@
 #include <httplib.h>
 #include <memory>
 
-// wordloom-server as a child process on a free loopback port with an in-memory database, plus a plain HTTP client
-// that plays the browser (it does not follow redirects) and reads the development mailbox.
+// wordloom-server as a child process on a free loopback port with an in-memory database and its development routes,
+// plus a plain HTTP client that plays the browser (it does not follow redirects) and reads the development mailbox.
+// `seedPassword` is the password of a --seed-user account, handed over in the environment.
 class WordloomServerProcess
 {
 public:
-    explicit WordloomServerProcess(QStringList extraArguments = {})
+    explicit WordloomServerProcess(QStringList extraArguments = {}, const QString &seedPassword = {})
     {
         m_process.setProgram(QStringLiteral(WORDLOOM_SERVER_PATH));
         m_process.setArguments(QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
-                                           QStringLiteral(":memory:"), QStringLiteral("--quiet")} +
+                                           QStringLiteral(":memory:"), QStringLiteral("--quiet"),
+                                           QStringLiteral("--dev")} +
                                extraArguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("WORDLOOM_SEED_PASSWORD"), seedPassword);
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
         const QRegularExpression ready(QStringLiteral("listening on (\\S+) "));

@@ -13,9 +13,10 @@ class SignedInSession : public ::testing::Test
 {
 protected:
     explicit SignedInSession(const QStringList &serverFlags = {})
-        : server(QStringList{QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
-                             QStringLiteral("--initial-credits"), QStringLiteral("40")} +
-                 serverFlags)
+        : server(QStringList{QStringLiteral("--seed-user"), email, QStringLiteral("--initial-credits"),
+                             QStringLiteral("40")} +
+                     serverFlags,
+                 password)
     {}
 
     WordloomServerProcess server;
