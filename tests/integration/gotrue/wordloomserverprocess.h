@@ -46,9 +46,15 @@ public:
         m_browser->set_read_timeout(30, 0);
     }
 
-    ~WordloomServerProcess()
+    ~WordloomServerProcess() { stop(); }
+
+    // Ends the server, as a network that went away would for the program. Later calls do nothing.
+    void stop()
     {
         m_browser.reset();
+        if (m_process.state() == QProcess::NotRunning) {
+            return;
+        }
         m_process.terminate();
         if (!m_process.waitForFinished(10000)) {
             m_process.kill();

@@ -99,13 +99,38 @@ TEST_F(SignedInSession, SignOutClearsTheStateAndTheStoredSession)
     EXPECT_TRUE(log.contains(u"[SupabaseManager] Auth event: signedOut"));
 }
 
+TEST_F(SignedInSession, SignOutThatCannotReachTheServiceStillEndsTheSessionHere)
+{
+    {
+        ProgramSession program(server.origin(), keychainService);
+        runTask(program.auth.signIn(email, password));
+        ASSERT_TRUE(eventually([&] { return program.state.isAuthenticated() && program.state.credits() == 40; }));
+        server.stop();
+
+        EXPECT_EQ(failureOf(program.auth.signOut()), nullptr);
+
+        EXPECT_TRUE(log.contains(u"[AuthService] Sign out error: "));
+        EXPECT_TRUE(eventually([&] { return !program.state.isAuthenticated() && !program.manager.isAuthenticated(); }));
+        EXPECT_FALSE(program.state.user());
+        EXPECT_EQ(program.state.credits(), 0);
+        EXPECT_TRUE(program.api.accessToken().isEmpty());
+    }
+
+    // The session was forgotten before the service was asked: a restart finds none, even offline.
+    ProgramSession restarted(QStringLiteral("http://127.0.0.1:9"), keychainService);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(restarted.manager.isAuthenticated());
+    EXPECT_TRUE(restarted.api.accessToken().isEmpty());
+}
+
 TEST_F(ShortLivedToken, StoredTokenRefusedDuringTheProfileLoadIsRenewedAndTheUserStaysSignedIn)
 {
     QString storedToken;
     {
         ProgramSession first(server.origin(), keychainService);
         runTask(first.auth.signIn(email, password));
-        ASSERT_TRUE(eventually([&] { return first.state.isAuthenticated(); }));
+        // The whole profile load, so no request is still out when this run ends.
+        ASSERT_TRUE(eventually([&] { return first.state.isAuthenticated() && first.state.credits() == 40; }));
         storedToken = first.api.accessToken();
     }
     // The token's own lifetime is what this waits for: the server process has no clock to move.
