@@ -8,6 +8,7 @@
 #include "procstats.h"
 #include "servertiming.h"
 #include "stats.h"
+#include "support/serverorigin.h"
 #include "testsession.h"
 #include "xtestkeys.h"
 
@@ -27,8 +28,8 @@ const QString email = QStringLiteral("bench@example.com");
 const QString password = QStringLiteral("bench-password");
 const QString draft = QStringLiteral("write me a poem about the sea");
 
-// The design waits this long after the shortcut before it starts; the goal allows this much on top of it.
-constexpr double designDelayMs = 100;
+// The improve flow waits this long after the shortcut before it starts; the goal allows this much on top of it.
+constexpr double improveDelayMs = 100;
 constexpr double allowanceMs = 60;
 constexpr int idleSeconds = 10;
 
@@ -78,15 +79,15 @@ int main(int argc, char **argv)
     const int runs = parseRuns(argc, argv);
     QApplication app(argc, argv);
 
-    const QString origin = QStringLiteral(BENCH_ORIGIN);
     qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
     Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
-                 {QStringLiteral("--port"), origin.section(QLatin1Char(':'), -1), QStringLiteral("--db"),
-                  QStringLiteral(":memory:"), QStringLiteral("--dev"), QStringLiteral("--seed-user"), email,
-                  QStringLiteral("--initial-credits"), QStringLiteral("1000000")});
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:"),
+                  QStringLiteral("--dev"), QStringLiteral("--seed-user"), email, QStringLiteral("--initial-credits"),
+                  QStringLiteral("1000000")});
     if (!server.waitForOutput("listening on")) {
         return fail("wordloom-server did not start", server.output());
     }
+    const QString origin = announcedServerOrigin(server.output());
     if (!runToEnd(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})) {
         return fail("signing in the bench account failed");
     }
@@ -110,7 +111,9 @@ int main(int argc, char **argv)
         return fail("no X11 connection with XTest");
     }
 
-    Child program(QStringLiteral(LUMORA_PROMPT_PATH), {});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(testOriginVariable), origin);
+    Child program(QStringLiteral(LUMORA_PROMPT_PATH), {}, environment);
     if (!program.waitForOutput("Auth event: initialSession")) {
         return fail("the program did not restore its session", program.output());
     }
@@ -162,17 +165,17 @@ int main(int argc, char **argv)
 
     const Summary total = summarize(totals);
     const Summary own = summarize(ownShares);
-    const double goalMs = designDelayMs + allowanceMs;
+    const double goalMs = improveDelayMs + allowanceMs;
     std::printf("\nImprove selection, end to end (Xvfb, offline engine, %zu runs)\n", totals.size());
     std::printf("%s\n", tableHeader().c_str());
     std::printf("%s\n", tableRow("shortcut -> replaced text", total).c_str());
     std::printf("%s\n", tableRow("server handling (direct HTTP)", serverSummary).c_str());
     std::printf("%s\n", tableRow("program's own share", own).c_str());
-    std::printf("\nGoal: own share <= %.0f ms (%.0f ms design wait + %.0f ms): median %s, p95 %s\n", goalMs,
-                designDelayMs, allowanceMs, own.median <= goalMs ? "met" : "NOT met",
+    std::printf("\nGoal: own share <= %.0f ms (%.0f ms improve delay + %.0f ms): median %s, p95 %s\n", goalMs,
+                improveDelayMs, allowanceMs, own.median <= goalMs ? "met" : "NOT met",
                 own.p95 <= goalMs ? "met" : "NOT met");
-    std::printf("Own share beyond the design wait: median %.1f ms, p95 %.1f ms\n", own.median - designDelayMs,
-                own.p95 - designDelayMs);
+    std::printf("Own share beyond the improve delay: median %.1f ms, p95 %.1f ms\n", own.median - improveDelayMs,
+                own.p95 - improveDelayMs);
     std::printf("\nResident memory (VmRSS): after start %.1f MiB, after %zu improvements %.1f MiB\n",
                 static_cast<double>(rssAtStart) / 1024.0, totals.size(), static_cast<double>(rssAfter) / 1024.0);
     std::printf("Resident memory after N improvements:");

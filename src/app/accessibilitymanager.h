@@ -33,15 +33,22 @@ public:
     AccessibilityManager &operator=(const AccessibilityManager &) = delete;
 
     bool isProcessTrusted();
-    // True when trusted; otherwise asks the system and shows the program's own alert 0.5 s later.
+    // True when trusted; otherwise asks the system and shows the program's own alert 0.5 s later. In a session
+    // where only some programs can be reached (a Wayland session: X11 programs only), says so in the log and, once
+    // per run, in the same alert.
     bool checkAccessibilityPermission();
+    // The focused element's selection through the accessibility interface, else the selection the focused
+    // window's program offers; logs which one served (never the text).
     QCoro::Task<std::optional<QString>> getSelectedText();
+    // A synthetic copy (Ctrl+Shift+C in a terminal) read from the clipboard.
     QCoro::Task<std::optional<QString>> getSelectedTextViaClipboard();
-    // True once the paste keystroke has been posted.
+    // Pastes with the focused program's paste keys: Ctrl+V, Ctrl+Shift+V in a terminal, or Shift+Insert with the
+    // text also published as the selection in terminals that paste that. True once the keystroke has been posted.
     QCoro::Task<bool> replaceSelectedText(QString text);
     QCoro::Task<> showAccessibilityAlert();
 
 private:
+    void scheduleAlert();
     // Saves the user's clipboard unless an earlier run holds it already and nobody changed it since.
     void beginClipboardUse();
     void noteOwnChange();
@@ -58,4 +65,6 @@ private:
     std::optional<PasteboardContents> m_userContents;
     qint64 m_ownChangeCount = -1;
     int m_pendingRestores = 0;
+    bool m_limitationReported = false;
+    bool m_limitationShown = false;
 };

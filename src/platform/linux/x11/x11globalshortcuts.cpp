@@ -1,6 +1,6 @@
 #include "platform/linux/x11/x11globalshortcuts.h"
 
-#include "platform/linux/x11/designkeys.h"
+#include "platform/linux/x11/macvirtualkeys.h"
 #include "platform/linux/x11/x11log.h"
 
 #include <QCoreApplication>
@@ -204,7 +204,7 @@ void X11GlobalShortcuts::scheduleRegrab()
                 // a held shortcut stays held).
                 // A key that left the map is grabbed again when a later map brings it back.
                 const std::optional<KeyCombination> wanted = combination(shortcut.name);
-                const std::optional<quint32> keysym = wanted ? DesignKeys::keysym(wanted->keyCode) : std::nullopt;
+                const std::optional<quint32> keysym = wanted ? MacVirtualKeys::keysym(wanted->keyCode) : std::nullopt;
                 const quint8 keycode = keysym ? keycodeFor(*keysym) : 0;
                 if ((shortcut.grab && keycode != shortcut.grab->keycode) || (shortcut.awaitingKey && keycode != 0)) {
                     unregister(shortcut);
@@ -236,12 +236,12 @@ bool X11GlobalShortcuts::registerCombination(Shortcut &shortcut, std::optional<K
         qCWarning(lcX11) << "No X connection; shortcut" << shortcut.name << "not registered";
         return false;
     }
-    const std::optional<quint32> keysym = DesignKeys::keysym(combination->keyCode);
+    const std::optional<quint32> keysym = MacVirtualKeys::keysym(combination->keyCode);
     if (!keysym) {
         qCWarning(lcX11) << "No X key for key code" << combination->keyCode << "of shortcut" << shortcut.name;
         return false;
     }
-    const Grab grab{keycodeFor(*keysym), DesignKeys::x11Modifiers(combination->modifiers)};
+    const Grab grab{keycodeFor(*keysym), MacVirtualKeys::x11Modifiers(combination->modifiers)};
     if (grab.keycode == 0) {
         qCWarning(lcX11) << "The keyboard map has no key for shortcut" << shortcut.name;
         return false;
