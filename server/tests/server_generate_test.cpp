@@ -136,7 +136,7 @@ TEST_F(ServerGenerate, ShapesForTheTargetModel)
     ASSERT_EQ(image.status, 200);
     const std::string line = image.body["improved_text"];
     EXPECT_EQ(line.find('\n'), std::string::npos) << line;
-    EXPECT_NE(line.find("--ar"), std::string::npos) << line;
+    EXPECT_NE(line.find("--v 6"), std::string::npos) << line;
     EXPECT_EQ(image.body["target_model"], "midjourney");
 }
 

@@ -109,10 +109,14 @@ TEST(ServerOfflineEngine, ShapesTheResultForTheTargetModel)
         bool singleLine;
     };
     const Case cases[] = {
-        {"midjourney", "text", "--ar 16:9", true},     {"stable-diffusion", "image", "--negative", true},
-        {"dall-e", "image", "highly detailed", true},  {"sora", "video", "Camera:", true},
-        {"general", "image", "sharp focus", true},     {"claude", "text", "<task>\n", false},
-        {"chatgpt", "text", "## Requirements", false}, {"github-copilot", "text", "senior software engineer", false},
+        {"midjourney", "text", "--style raw --v 6", true},
+        {"stable-diffusion", "image", "\n\nNegative prompt: blurry", false},
+        {"dall-e", "image", "highly detailed", true},
+        {"sora", "video", "Camera:", true},
+        {"general", "image", "sharp focus", true},
+        {"claude", "text", "<task>\n", false},
+        {"chatgpt", "text", "## Requirements", false},
+        {"github-copilot", "text", "senior software engineer", false},
     };
     for (const auto &c : cases) {
         const std::string prompt =
@@ -156,5 +160,38 @@ TEST(ServerSkillDetector, PicksTheCategoryOfTheDraft)
     };
     for (const auto &[draft, category] : cases) {
         EXPECT_EQ(detectCategory(draft), category) << draft;
+    }
+}
+
+TEST(ServerOfflineEngine, MidjourneyGetsTheAspectTheDraftAsksFor)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"a portrait of an old fisherman", " --ar 2:3 "}, {"a square logo for a bakery", " --ar 1:1 "},
+        {"a wide shot of a desert road", " --ar 16:9 "},  {"панорама ночного города", " --ar 16:9 "},
+        {"a red fox sleeping in fresh snow", ""},
+    };
+    for (const auto &[draft, aspect] : cases) {
+        const std::string prompt = OfflineEngine().improve(requestFor(draft, "image", "midjourney"));
+        if (*aspect) {
+            EXPECT_NE(prompt.find(aspect), std::string::npos) << prompt;
+        } else {
+            EXPECT_EQ(prompt.find("--ar"), std::string::npos) << prompt;
+        }
+    }
+    const std::string negative =
+        OfflineEngine().improve(requestFor("a castle in the fog", "image", "stable-diffusion"));
+    EXPECT_EQ(negative.find("--negative"), std::string::npos) << negative;
+    EXPECT_EQ(negative.substr(0, negative.find('\n')).find("blurry"), std::string::npos)
+        << "the things to avoid belong in their own section: " << negative;
+}
+
+TEST(ServerOfflineEngine, SentencesInOtherScriptsKeepTheirFinalPunctuation)
+{
+    // Russian words ending in "р" or "ц" end in bytes that also occur inside "…".
+    const std::pair<std::string, std::string> cases[] = {
+        {"старый собор", "собор. "}, {"улица Ц", "Ц. "}, {"тихий лес", "лес. "}};
+    for (const auto &[draft, sentenceEnd] : cases) {
+        const std::string prompt = OfflineEngine().improve(requestFor(draft, "video", "sora"));
+        EXPECT_NE(prompt.find(sentenceEnd), std::string::npos) << prompt;
     }
 }

@@ -184,3 +184,20 @@ TEST(ServerUpdateUser, MergesMetadata)
     EXPECT_EQ(updated.body["user_metadata"]["theme"], "dark");
     EXPECT_EQ(server.get("/auth/v1/user", account.bearer()).body["user_metadata"]["theme"], "dark");
 }
+
+TEST(ServerRefreshGrant, TwoRefreshesWithOneTokenBothGetTheSessionsCurrentToken)
+{
+    TestServer server;
+    const Account account = server.signUp("ann@example.com");
+    const auto first = refresh(server, account.refreshToken);
+    const auto second = refresh(server, account.refreshToken);
+    ASSERT_EQ(first.status, 200);
+    ASSERT_EQ(second.status, 200) << second.raw;
+    EXPECT_EQ(second.body["refresh_token"], first.body["refresh_token"]);
+
+    // Later, whichever client refreshes first is not taken for a thief.
+    server.advanceClock(std::chrono::seconds(30));
+    const auto later = refresh(server, first.body["refresh_token"]);
+    EXPECT_EQ(later.status, 200) << later.raw;
+    EXPECT_EQ(server.get("/auth/v1/user", accountFrom(later.body, "", "").bearer()).status, 200);
+}

@@ -162,6 +162,62 @@ TEST_F(ServerTranscription, ChargesOneCreditPerStartedMinute)
     EXPECT_EQ(result.body["credits_remaining"], 98);
 }
 
+namespace {
+
+void appendBigEndian(std::string &out, std::uint32_t value)
+{
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((value >> shift) & 0xff));
+    }
+}
+
+void appendLittleEndian(std::string &out, std::uint32_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i) {
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    }
+}
+
+// One second of 16 kHz mono 16-bit silence, as a Sun AU file and as a WAV file.
+std::string silenceAsAu()
+{
+    std::string au = ".snd";
+    for (const std::uint32_t field : {24u, 32000u, 3u, 16000u, 1u}) {
+        appendBigEndian(au, field);
+    }
+    return au + std::string(32000, '\0');
+}
+
+std::string silenceAsWav()
+{
+    std::string wav = "RIFF";
+    appendLittleEndian(wav, 36 + 32000, 4);
+    wav += "WAVEfmt ";
+    appendLittleEndian(wav, 16, 4);
+    appendLittleEndian(wav, 1, 2);
+    appendLittleEndian(wav, 1, 2);
+    appendLittleEndian(wav, 16000, 4);
+    appendLittleEndian(wav, 32000, 4);
+    appendLittleEndian(wav, 2, 2);
+    appendLittleEndian(wav, 16, 2);
+    wav += "data";
+    appendLittleEndian(wav, 32000, 4);
+    return wav + std::string(32000, '\0');
+}
+
+} // namespace
+
+TEST_F(ServerTranscription, OnlyTheUsualFormatsAreDecoded)
+{
+    // GStreamer could play an AU file, but it is not a format the program sends: it is not decoded at all.
+    const auto au = upload(silenceAsAu());
+    EXPECT_EQ(au.status, 400) << au.raw;
+    EXPECT_NE(au.detail().find("unsupported format"), std::string::npos) << au.raw;
+    const auto wav = upload(silenceAsWav());
+    EXPECT_EQ(wav.status, 200) << wav.raw;
+    EXPECT_DOUBLE_EQ(wav.body["duration_seconds"].get<double>(), 1.0);
+}
+
 TEST_F(ServerTranscription, UndecodableUploadsAreRejectedWithoutCharge)
 {
     const std::string truncated = speech.substr(0, speech.size() / 3);

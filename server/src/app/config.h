@@ -32,6 +32,10 @@ struct ServerConfig
     bool publicMode = false;
     // The origin clients reach the server at (scheme, host and optional port), when it differs from the listener's.
     std::string publicUrl;
+    // Identity-service requests that send codes, check codes or passwords, per minute and route: from one client
+    // address, and naming one e-mail address.
+    int authRequestsPerClientPerMinute = 60;
+    int authRequestsPerAddressPerMinute = 10;
     // Kept for the identity service's tokens; a fresh random secret is stored in the database when empty.
     std::string jwtSecret;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/config.h"
+#include "auth/ratelimiter.h"
 #include "core/clock.h"
 #include "core/jwt.h"
 #include "core/passwordhasher.h"
@@ -25,6 +26,7 @@ struct ServerContext
     Database db;
     PasswordHasher hasher;
     JwtSigner jwt;
+    RateLimiter rateLimiter{clock};
     // Origin that links in e-mails and redirects point back to, e.g. http://127.0.0.1:8765.
     std::string publicUrl;
     std::unique_ptr<PromptEngine> engine;

@@ -1,9 +1,11 @@
 #include "app/wordloomserver.h"
 
 #include "api/apiroutes.h"
+#include "app/periodictask.h"
 #include "app/servercontext.h"
 #include "app/systemskills.h"
 #include "auth/authroutes.h"
+#include "auth/expiredrecords.h"
 #include "auth/userstore.h"
 #include "core/crypto.h"
 #include "core/textutil.h"
@@ -26,6 +28,9 @@ namespace {
 // Each keep-alive connection holds a worker while it is open, and a generation through an LLM can wait up to the
 // upstream timeout, so the pool is larger than the library's default of eight.
 constexpr std::size_t kWorkerThreads = 32;
+
+// How often expired codes, flows, tokens and old mailbox messages are deleted.
+constexpr std::chrono::seconds kPurgeInterval{600};
 
 std::string jwtSecretFor(Database &db, const std::string &configured)
 {
@@ -262,6 +267,13 @@ int WordloomServer::bind()
 
 bool WordloomServer::run()
 {
+    const PeriodicTask purge(kPurgeInterval, [this] {
+        try {
+            purgeExpiredRecords(*m_context);
+        } catch (const std::exception &error) {
+            std::cerr << "[wordloom-server] purging expired records failed: " << error.what() << std::endl;
+        }
+    });
     return m_http->listen_after_bind();
 }
 

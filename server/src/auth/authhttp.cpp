@@ -170,4 +170,16 @@ void checkPasswordPolicy(const std::string &password)
     }
 }
 
+void limitRate(ServerContext &context, const httplib::Request &request, const std::string &route,
+               const std::string &email)
+{
+    const bool allowed = context.rateLimiter.allow(route + " from " + request.remote_addr,
+                                                   context.config.authRequestsPerClientPerMinute) &&
+                         (email.empty() || context.rateLimiter.allow(route + " for " + email,
+                                                                     context.config.authRequestsPerAddressPerMinute));
+    if (!allowed) {
+        throw AuthError(429, "over_request_rate_limit", "Request rate limit reached");
+    }
+}
+
 } // namespace wordloom::authhttp

@@ -54,5 +54,10 @@ bool validateChallenge(const std::optional<std::string> &challenge, const std::o
 
 void checkPasswordPolicy(const std::string &password);
 
+// Counts a request to `route` from the caller's address and, when given, for the e-mail address; AuthError 429
+// over_request_rate_limit when either has had too many this minute.
+void limitRate(ServerContext &context, const httplib::Request &request, const std::string &route,
+               const std::string &email);
+
 } // namespace authhttp
 } // namespace wordloom

@@ -26,6 +26,7 @@ void sendCode(ServerContext &context, const httplib::Request &request, httplib::
 {
     const auto body = authhttp::parseBody(request);
     const std::string email = authhttp::normalisedEmail(body);
+    authhttp::limitRate(context, request, "otp", email);
     bool createUser = true;
     if (body.contains("create_user") && !body["create_user"].is_null()) {
         if (!body["create_user"].is_boolean()) {
@@ -48,7 +49,7 @@ void sendCode(ServerContext &context, const httplib::Request &request, httplib::
     authhttp::validateChallenge(authhttp::optionalString(body, "code_challenge"),
                                 authhttp::optionalString(body, "code_challenge_method"));
     OtpStore otps(context);
-    otps.checkSendInterval(email);
+    otps.claimSendSlot(email);
     if (!user) {
         nlohmann::json metadata =
             body.contains("data") && body["data"].is_object() ? body["data"] : nlohmann::json::object();
@@ -67,6 +68,7 @@ void recover(ServerContext &context, const httplib::Request &request, httplib::R
 {
     const auto body = authhttp::parseBody(request);
     const std::string email = authhttp::normalisedEmail(body);
+    authhttp::limitRate(context, request, "recover", email);
     if (email.empty()) {
         throw AuthError(400, "validation_failed", "Password recovery requires an email");
     }
@@ -76,10 +78,11 @@ void recover(ServerContext &context, const httplib::Request &request, httplib::R
     authhttp::validateChallenge(authhttp::optionalString(body, "code_challenge"),
                                 authhttp::optionalString(body, "code_challenge_method"));
     UserStore users(context);
-    // Unknown addresses get the same answer, so the endpoint does not reveal who has an account.
+    // Unknown addresses get the same answers, also 429 for a second request too soon, so the endpoint does not reveal
+    // who has an account.
+    OtpStore otps(context);
+    otps.claimSendSlot(email);
     if (const auto user = users.findByEmail(email)) {
-        OtpStore otps(context);
-        otps.checkSendInterval(email);
         const std::string redirectTo = authhttp::resolveRedirect(context, request.get_param_value("redirect_to"));
         otps.send(*user, "recovery", redirectTo, startFlow(context, body, "recovery", *user, redirectTo));
         users.markRecoverySent(user->id);

@@ -10,8 +10,7 @@ namespace wordloom {
 
 namespace {
 
-constexpr std::int64_t kSendIntervalSeconds = 60;
-constexpr std::int64_t kCodeLifetimeSeconds = 3600;
+constexpr std::int64_t kMaxWrongCodes = 5;
 constexpr const char *kPkcePrefix = "pkce_";
 
 std::string subjectFor(const std::string &kind)
@@ -27,20 +26,22 @@ std::string subjectFor(const std::string &kind)
 
 } // namespace
 
-void OtpStore::checkSendInterval(const std::string &email)
+void OtpStore::claimSendSlot(const std::string &email)
 {
-    auto lock = m_context.db.lock();
-    auto statement = m_context.db.prepare("SELECT MAX(sent_epoch) FROM mailbox WHERE email = ?");
+    Transaction transaction(m_context.db);
+    auto statement = m_context.db.prepare("SELECT sent_epoch FROM send_log WHERE email = ?");
     statement.bind(email);
-    statement.step();
-    if (statement.optionalText(0)) {
-        const std::int64_t elapsed = m_context.clock.nowSeconds() - statement.integer(0);
+    const std::int64_t now = m_context.clock.nowSeconds();
+    if (statement.step()) {
+        const std::int64_t elapsed = now - statement.integer(0);
         if (elapsed < kSendIntervalSeconds) {
             throw AuthError(429, "over_email_send_rate_limit",
                             "For security purposes, you can only request this after " +
                                 std::to_string(kSendIntervalSeconds - elapsed) + " seconds.");
         }
     }
+    m_context.db.prepare("INSERT OR REPLACE INTO send_log (email, sent_epoch) VALUES (?, ?)").bind(email, now).run();
+    transaction.commit();
 }
 
 void OtpStore::send(const UserRecord &user, const std::string &kind, const std::string &redirectTo,
@@ -64,13 +65,33 @@ void OtpStore::send(const UserRecord &user, const std::string &kind, const std::
         .bind(user.email, kind, subjectFor(kind), code, linkToken, link, redirectTo, m_context.clock.nowIso(),
               m_context.clock.nowSeconds())
         .run();
+    m_context.db.prepare("INSERT OR REPLACE INTO send_log (email, sent_epoch) VALUES (?, ?)")
+        .bind(user.email, m_context.clock.nowSeconds())
+        .run();
     transaction.commit();
 }
 
 std::optional<OtpStore::Consumed> OtpStore::consumeCode(const std::string &email, const std::string &code,
                                                         const std::vector<std::string> &kinds)
 {
-    return consume(crypto::hex(crypto::sha224(email + code)), kinds);
+    auto consumed = consume(crypto::hex(crypto::sha224(email + code)), kinds);
+    if (!consumed) {
+        countWrongCode(email);
+    }
+    return consumed;
+}
+
+void OtpStore::countWrongCode(const std::string &email)
+{
+    Transaction transaction(m_context.db);
+    constexpr const char *kOfAddress = " WHERE user_id = (SELECT id FROM users WHERE email = ?)";
+    m_context.db.prepare(std::string("UPDATE one_time_tokens SET failed_attempts = failed_attempts + 1") + kOfAddress)
+        .bind(email)
+        .run();
+    m_context.db.prepare(std::string("DELETE FROM one_time_tokens") + kOfAddress + " AND failed_attempts >= ?")
+        .bind(email, kMaxWrongCodes)
+        .run();
+    transaction.commit();
 }
 
 std::optional<OtpStore::Consumed> OtpStore::consumeHash(const std::string &tokenHash,

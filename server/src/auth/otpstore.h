@@ -7,6 +7,11 @@
 
 namespace wordloom {
 
+// How long an e-mailed code stays valid.
+inline constexpr std::int64_t kCodeLifetimeSeconds = 3600;
+// How often an address may be sent a message.
+inline constexpr std::int64_t kSendIntervalSeconds = 60;
+
 struct ServerContext;
 struct UserRecord;
 
@@ -27,13 +32,15 @@ public:
         : m_context(context)
     {}
 
-    // Throws AuthError 429 when a message went to this address less than the send interval ago.
-    void checkSendInterval(const std::string &email);
+    // Takes the address's turn to be sent a message: AuthError 429 when it had one less than the send interval ago.
+    // Called for addresses without an account too, so the answer does not tell whether one exists.
+    void claimSendSlot(const std::string &email);
     // Issues a new code of `kind` (signup, magiclink, recovery), replacing older ones of that kind, and records the
     // message with its code and verification link in the mailbox.
     void send(const UserRecord &user, const std::string &kind, const std::string &redirectTo,
               const std::optional<std::string> &flowId);
-    // Consumes an unexpired code of one of `kinds` for the e-mail address.
+    // Consumes an unexpired code of one of `kinds` for the e-mail address. A wrong code counts against every code
+    // pending for the address; after five wrong ones they are void.
     std::optional<Consumed> consumeCode(const std::string &email, const std::string &code,
                                         const std::vector<std::string> &kinds);
     // Consumes an unexpired code by its token hash (with or without the "pkce_" prefix).
@@ -42,6 +49,7 @@ public:
     nlohmann::json mailboxFor(const std::string &email);
 
 private:
+    void countWrongCode(const std::string &email);
     std::optional<Consumed> consume(const std::string &tokenHash, const std::vector<std::string> &kinds);
 
     ServerContext &m_context;

@@ -17,9 +17,30 @@ std::string digestOf(const std::string &token)
 
 } // namespace
 
+std::string SessionStore::childToken(const std::string &parentHash) const
+{
+    return crypto::base64Url(m_context.jwt.keyedDigest("refresh token after " + parentHash)).substr(0, 32);
+}
+
+std::optional<std::string> SessionStore::currentToken(const std::string &sessionId)
+{
+    auto active = m_context.db.prepare("SELECT token_hash, parent_hash FROM refresh_tokens WHERE session_id = ? AND "
+                                       "revoked_at IS NULL AND parent_hash IS NOT NULL ORDER BY created_at DESC");
+    active.bind(sessionId);
+    if (!active.step()) {
+        return std::nullopt;
+    }
+    std::string token = childToken(active.text(1));
+    // A token issued under another signing secret cannot be derived again.
+    if (digestOf(token) != active.text(0)) {
+        return std::nullopt;
+    }
+    return token;
+}
+
 std::string SessionStore::issueToken(const std::string &sessionId, const std::optional<std::string> &parentHash)
 {
-    const std::string token = crypto::randomToken(24);
+    const std::string token = parentHash ? childToken(*parentHash) : crypto::randomToken(24);
     m_context.db
         .prepare("INSERT INTO refresh_tokens (token_hash, session_id, parent_hash, created_at) VALUES (?, ?, ?, ?)")
         .bind(digestOf(token), sessionId, parentHash, m_context.clock.nowSeconds())
@@ -52,22 +73,15 @@ SessionStore::Rotation SessionStore::rotate(const std::string &presentedToken)
     const std::string sessionId = lookup.text(0);
     const auto revokedAt = lookup.optionalText(1);
     if (revokedAt) {
-        auto child =
-            m_context.db.prepare("SELECT token_hash FROM refresh_tokens WHERE parent_hash = ? AND revoked_at IS NULL");
-        child.bind(presentedHash);
-        const bool childActive = child.step();
-        if (!childActive || now - lookup.integer(1) > kReuseGraceSeconds) {
+        // The second of two refreshes with one token gets the token the first one received, so neither client is
+        // later signed out for presenting a token that was revoked behind its back.
+        auto current = now - lookup.integer(1) <= kReuseGraceSeconds ? currentToken(sessionId) : std::nullopt;
+        if (!current) {
             m_context.db.prepare("DELETE FROM sessions WHERE id = ?").bind(sessionId).run();
             transaction.commit();
             return {RotateOutcome::AlreadyUsed, sessionId, {}};
         }
-        const std::string childHash = child.text(0);
-        m_context.db.prepare("UPDATE refresh_tokens SET revoked_at = ? WHERE token_hash = ?")
-            .bind(now, childHash)
-            .run();
-        std::string token = issueToken(sessionId, childHash);
-        transaction.commit();
-        return {RotateOutcome::Rotated, sessionId, token};
+        return {RotateOutcome::Rotated, sessionId, *current};
     }
     m_context.db.prepare("UPDATE refresh_tokens SET revoked_at = ? WHERE token_hash = ?")
         .bind(now, presentedHash)

@@ -40,9 +40,9 @@ public:
 
     // Creates a session and returns its id and first refresh token.
     std::pair<std::string, std::string> create(const std::string &userId, const std::string &amrMethod);
-    // Rotation: the presented token is revoked and a new one issued. Presenting the token that was rotated away
-    // just now (within a short grace interval) rotates again, for a client that lost the previous answer; any
-    // other reuse revokes the whole session.
+    // Rotation: the presented token is revoked and a new one issued. Presenting a token that was rotated away just
+    // now (within a short grace interval) hands back the session's current token, for a client that lost the
+    // previous answer or refreshed twice in parallel; any other reuse revokes the whole session.
     Rotation rotate(const std::string &presentedToken);
     std::optional<SessionInfo> find(const std::string &sessionId);
     void remove(const std::string &sessionId);
@@ -51,6 +51,10 @@ public:
 
 private:
     std::string issueToken(const std::string &sessionId, const std::optional<std::string> &parentHash);
+    // A token that follows another is derived from the other's digest, so it can be handed out again; the first
+    // token of a session is random.
+    std::string childToken(const std::string &parentHash) const;
+    std::optional<std::string> currentToken(const std::string &sessionId);
 
     ServerContext &m_context;
 };

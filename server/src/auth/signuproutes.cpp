@@ -27,6 +27,7 @@ void signUp(ServerContext &context, const httplib::Request &request, httplib::Re
 {
     const auto body = authhttp::parseBody(request);
     const std::string email = authhttp::normalisedEmail(body);
+    authhttp::limitRate(context, request, "signup", email);
     const auto password = authhttp::optionalString(body, "password");
     nlohmann::json metadata = nlohmann::json::object();
     if (body.contains("data") && !body["data"].is_null()) {
@@ -45,6 +46,8 @@ void signUp(ServerContext &context, const httplib::Request &request, httplib::Re
     const bool pkce = authhttp::validateChallenge(challenge, method);
     const std::string redirectTo = authhttp::resolveRedirect(context, request.get_param_value("redirect_to"));
 
+    // Hashed on every path, so the time taken does not tell whether the address has an account.
+    const std::string passwordHash = context.hasher.hash(*password);
     UserStore users(context);
     OtpStore otps(context);
     auto sendConfirmation = [&](const UserRecord &user) {
@@ -66,14 +69,16 @@ void signUp(ServerContext &context, const httplib::Request &request, httplib::Re
             authhttp::sendJson(response, 200, obfuscatedUserJson(*existing, context.clock.nowIso()));
             return;
         }
-        otps.checkSendInterval(email);
+        otps.claimSendSlot(email);
+        // Until the address is confirmed, the latest sign-up decides the password and name: whoever signed up
+        // first cannot plant a password for the address's owner.
+        users.resetUnconfirmed(existing->id, passwordHash, metadata);
         sendConfirmation(*existing);
         authhttp::sendJson(response, 200, userToJson(*users.findById(existing->id)));
         return;
     }
 
-    const UserRecord user =
-        users.create(email, context.hasher.hash(*password), metadata, "email", !context.config.confirmEmail);
+    const UserRecord user = users.create(email, passwordHash, metadata, "email", !context.config.confirmEmail);
     if (!context.config.confirmEmail) {
         authhttp::sendJson(response, 200, TokenIssuer(context).signIn(user, "password"));
         return;
@@ -91,14 +96,16 @@ void resend(ServerContext &context, const httplib::Request &request, httplib::Re
                         "Missing one of these types: signup, email_change, sms, phone_change");
     }
     const std::string email = authhttp::normalisedEmail(body);
+    authhttp::limitRate(context, request, "resend", email);
     if ((type == "signup" || type == "email_change") && email.empty()) {
         throw AuthError(400, "validation_failed", "Type provided requires an email address");
     }
     if (type == "signup") {
+        // Every address takes its turn, so the answers do not tell which ones have an unconfirmed account.
+        OtpStore otps(context);
+        otps.claimSendSlot(email);
         UserStore users(context);
         if (auto user = users.findByEmail(email); user && !user->isConfirmed()) {
-            OtpStore otps(context);
-            otps.checkSendInterval(email);
             const std::string redirectTo = authhttp::resolveRedirect(context, request.get_param_value("redirect_to"));
             otps.send(*user, "signup", redirectTo, std::nullopt);
             users.markConfirmationSent(user->id);

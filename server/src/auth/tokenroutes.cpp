@@ -102,6 +102,8 @@ void registerTokenRoutes(Router &routes, ServerContext &context)
     routes.post("/auth/v1/token", authhttp::route([&context](const auto &request, auto &response) {
                     const std::string grant = request.get_param_value("grant_type");
                     const auto body = authhttp::parseBody(request);
+                    authhttp::limitRate(context, request, "token",
+                                        grant == "password" ? authhttp::normalisedEmail(body) : std::string());
                     if (grant == "password") {
                         authhttp::sendJson(response, 200, passwordGrant(context, body));
                     } else if (grant == "refresh_token") {

@@ -30,6 +30,14 @@ UserRecord readUser(const Statement &row)
     return user;
 }
 
+std::optional<std::string> fullNameIn(const nlohmann::json &metadata)
+{
+    if (metadata.is_object() && metadata.contains("full_name") && metadata["full_name"].is_string()) {
+        return metadata["full_name"].get<std::string>();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<UserRecord> UserStore::findByEmail(const std::string &email)
@@ -60,10 +68,7 @@ UserRecord UserStore::create(const std::string &email, const std::optional<std::
     const std::string id = crypto::uuid();
     const std::string now = m_context.clock.nowIso();
     const std::optional<std::string> confirmedAt = confirmed ? std::optional(now) : std::nullopt;
-    std::optional<std::string> fullName;
-    if (metadata.is_object() && metadata.contains("full_name") && metadata["full_name"].is_string()) {
-        fullName = metadata["full_name"].get<std::string>();
-    }
+    const std::optional<std::string> fullName = fullNameIn(metadata);
     Transaction transaction(m_context.db);
     m_context.db
         .prepare("INSERT INTO users (id, email, password_hash, user_metadata, provider, email_confirmed_at, "
@@ -85,6 +90,24 @@ void UserStore::setPassword(const std::string &id, const std::string &passwordHa
     m_context.db.prepare("UPDATE users SET password_hash = ?, updated_at = ? WHERE id = ?")
         .bind(passwordHash, m_context.clock.nowIso(), id)
         .run();
+}
+
+void UserStore::resetUnconfirmed(const std::string &id, const std::string &passwordHash, const nlohmann::json &metadata)
+{
+    const std::string now = m_context.clock.nowIso();
+    Transaction transaction(m_context.db);
+    const int changed =
+        m_context.db
+            .prepare("UPDATE users SET password_hash = ?, user_metadata = ?, updated_at = ? WHERE id = ? AND "
+                     "email_confirmed_at IS NULL")
+            .bind(passwordHash, metadata.dump(), now, id)
+            .run();
+    if (changed == 1) {
+        m_context.db.prepare("UPDATE profiles SET full_name = ?, updated_at = ? WHERE user_id = ?")
+            .bind(fullNameIn(metadata), now, id)
+            .run();
+        transaction.commit();
+    }
 }
 
 void UserStore::setColumnToNow(const std::string &id, const char *column)

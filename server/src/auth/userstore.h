@@ -40,6 +40,8 @@ public:
                       const nlohmann::json &metadata, const std::string &provider, bool confirmed);
 
     void setPassword(const std::string &id, const std::string &passwordHash);
+    // Replaces the password, the metadata and the profile's name of an account that is not confirmed yet.
+    void resetUnconfirmed(const std::string &id, const std::string &passwordHash, const nlohmann::json &metadata);
     void confirmEmail(const std::string &id);
     void markConfirmationSent(const std::string &id);
     void markRecoverySent(const std::string &id);

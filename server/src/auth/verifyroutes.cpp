@@ -40,6 +40,7 @@ std::string amrFor(const std::string &kind)
 void verifyPost(ServerContext &context, const httplib::Request &request, httplib::Response &response)
 {
     const auto body = authhttp::parseBody(request);
+    authhttp::limitRate(context, request, "verify", authhttp::normalisedEmail(body));
     const auto type = authhttp::optionalString(body, "type");
     if (!type || type->empty()) {
         throw AuthError(400, "validation_failed", "Verify requires a verification type");
@@ -91,6 +92,7 @@ void verifyPost(ServerContext &context, const httplib::Request &request, httplib
 // The target of the e-mailed link: answers with a redirect carrying the tokens, a PKCE code or the error.
 void verifyLink(ServerContext &context, const httplib::Request &request, httplib::Response &response)
 {
+    authhttp::limitRate(context, request, "verify", "");
     const std::string token = request.get_param_value("token");
     const std::string type = request.get_param_value("type");
     const bool pkceLink = token.starts_with("pkce_");

@@ -30,6 +30,11 @@ std::string JwtSigner::sign(const nlohmann::json &claims) const
     return signingInput + "." + crypto::base64Url(crypto::hmacSha256(m_secret, signingInput));
 }
 
+std::string JwtSigner::keyedDigest(std::string_view data) const
+{
+    return crypto::hmacSha256(m_secret, data);
+}
+
 JwtSigner::Verified JwtSigner::verify(std::string_view token, std::int64_t now) const
 {
     const auto firstDot = token.find('.');

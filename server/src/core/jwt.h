@@ -31,6 +31,8 @@ public:
     std::string sign(const nlohmann::json &claims) const;
     // Checks the header, the signature, `exp` against `now` and the "authenticated" audience.
     Verified verify(std::string_view token, std::int64_t now) const;
+    // HMAC-SHA-256 of `data` under the signing secret, for values the server derives and must derive again.
+    std::string keyedDigest(std::string_view data) const;
 
 private:
     std::string m_secret;

@@ -4,7 +4,11 @@
 #include "engine/language.h"
 #include "engine/skilldetector.h"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace wordloom {
 
@@ -100,13 +104,29 @@ std::vector<std::string> guidanceFrom(const SkillSpec &skill)
     return lines;
 }
 
+// The last character of UTF-8 text, with all of its bytes.
+std::string_view lastCharacter(std::string_view text)
+{
+    std::size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    return text.substr(start > 0 ? start - 1 : 0);
+}
+
+bool endsSentence(std::string_view sentence)
+{
+    static constexpr std::string_view kClosers[] = {".", "!", "?", ":", ";", "…", ")", "\"", "'"};
+    const std::string_view last = lastCharacter(sentence);
+    return std::find(std::begin(kClosers), std::end(kClosers), last) != std::end(kClosers);
+}
+
 std::string capitalisedSentence(std::string sentence, bool question = false)
 {
     if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') {
         sentence.front() = static_cast<char>(sentence.front() - 'a' + 'A');
     }
-    if (sentence.find('\n') == std::string::npos && !sentence.empty() &&
-        std::string(".!?:;…)\"'").find(sentence.back()) == std::string::npos && !sentence.ends_with("…")) {
+    if (sentence.find('\n') == std::string::npos && !sentence.empty() && !endsSentence(sentence)) {
         sentence.push_back(question ? '?' : '.');
     }
     return sentence;
@@ -239,13 +259,50 @@ std::string joinedPreferences(const std::string &instructions)
     return joined;
 }
 
+// Midjourney's aspect-ratio parameter for the shape the draft names (portrait, square, wide), or none.
+std::string aspectParameterFor(const std::string &draft)
+{
+    struct Shape
+    {
+        const char *parameter;
+        std::vector<std::string_view> wordStarts;
+    };
+    static const Shape shapes[] = {
+        {" --ar 2:3", {"portrait", "vertical", "портрет", "вертикал", "hochformat", "retrato"}},
+        {" --ar 1:1", {"square", "квадрат", "quadrat", "carré", "cuadrad"}},
+        {" --ar 16:9", {"wide", "landscape", "panoram", "широк", "панорам", "breitbild", "querformat"}},
+    };
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : text::toLower(draft) + " ") {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x80 || std::isalnum(byte)) {
+            word.push_back(c);
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    for (const auto &shape : shapes) {
+        for (const auto &start : shape.wordStarts) {
+            for (const auto &candidate : words) {
+                if (candidate.starts_with(start)) {
+                    return shape.parameter;
+                }
+            }
+        }
+    }
+    return {};
+}
+
 std::string imagePrompt(const GenerationRequest &request, const Phrasebook &words)
 {
     std::string line = visualSubject(request.draft) + ", " + words.imageStyle + joinedPreferences(request.instructions);
     if (request.target.id == "midjourney") {
-        line += " --ar 16:9 --style raw --v 6";
+        line += aspectParameterFor(request.draft) + " --style raw --v 6";
     } else if (request.target.id == "stable-diffusion") {
-        line += ", masterpiece, 8k --negative blurry, low quality, distorted anatomy, watermark, text";
+        // Stable Diffusion interfaces take what to avoid as a prompt of its own, written after the main one.
+        line += ", masterpiece, 8k\n\nNegative prompt: blurry, low quality, distorted anatomy, watermark, text";
     } else {
         line = capitalisedSentence(line);
     }

@@ -132,6 +132,15 @@ CREATE TABLE favorites (
     UNIQUE (user_id, history_id)
 );
 )sql"},
+    {2, R"sql(
+ALTER TABLE one_time_tokens ADD COLUMN failed_attempts INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX one_time_tokens_user ON one_time_tokens(user_id);
+CREATE TABLE send_log (
+    email TEXT PRIMARY KEY,
+    sent_epoch INTEGER NOT NULL
+);
+CREATE INDEX refresh_tokens_parent ON refresh_tokens(parent_hash);
+)sql"},
 };
 
 } // namespace

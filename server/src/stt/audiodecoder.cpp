@@ -1,5 +1,6 @@
 #include "stt/audiodecoder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <gst/gst.h>
 #include <memory>
 #include <mutex>
+#include <string_view>
 #include <unistd.h>
 
 namespace wordloom {
@@ -63,6 +65,30 @@ struct PipelineDeleter
     }
 };
 
+// The containers the client sends and a few common ones: MP4/M4A, WAV, Ogg and WebM (Matroska), told apart by
+// their first bytes before any GStreamer element sees the file.
+bool isAcceptedContainer(const std::string &bytes)
+{
+    const std::string_view head(bytes.data(), std::min<std::size_t>(bytes.size(), 12));
+    return (head.size() >= 12 && head.substr(4, 4) == "ftyp") ||
+           (head.size() >= 12 && head.substr(0, 4) == "RIFF" && head.substr(8, 4) == "WAVE") ||
+           head.starts_with("OggS") || head.starts_with("\x1A\x45\xDF\xA3");
+}
+
+// decodebin would pick from every installed demuxer and decoder, some of them rarely exercised on hostile input;
+// only the elements these containers and their usual codecs (AAC, PCM, Opus, Vorbis) need are allowed.
+int onlyKnownElements(GstElement *, GstPad *, GstCaps *, GstElementFactory *factory, gpointer)
+{
+    static constexpr std::string_view kAllowed[] = {"qtdemux",  "wavparse",  "oggdemux",    "matroskademux",
+                                                    "aacparse", "opusparse", "vorbisparse", "avdec_aac",
+                                                    "faad",     "fdkaacdec", "opusdec",     "vorbisdec"};
+    const std::string_view name = GST_OBJECT_NAME(factory);
+    // decodebin's GstAutoplugSelectResult: 0 tries the factory, 2 skips it.
+    constexpr int kTry = 0;
+    constexpr int kSkip = 2;
+    return std::find(std::begin(kAllowed), std::end(kAllowed), name) != std::end(kAllowed) ? kTry : kSkip;
+}
+
 std::string busError(GstBus *bus)
 {
     GstMessage *message = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
@@ -86,10 +112,13 @@ DecodedAudio decodeAudio(const std::string &bytes, double maxSeconds)
     static std::once_flag initialised;
     std::call_once(initialised, [] { gst_init(nullptr, nullptr); });
 
+    if (!isAcceptedContainer(bytes)) {
+        throw AudioDecodeError("unsupported format; send MP4/M4A (AAC), WAV, Ogg (Opus) or WebM");
+    }
     TemporaryFile file(bytes);
     GError *parseError = nullptr;
     std::unique_ptr<GstElement, PipelineDeleter> pipeline(gst_parse_launch(
-        "filesrc name=source ! decodebin ! audioconvert ! audioresample ! "
+        "filesrc name=source ! decodebin name=decoder ! audioconvert ! audioresample ! "
         "audio/x-raw,format=S16LE,rate=16000,channels=1,layout=interleaved ! appsink name=sink sync=false",
         &parseError));
     if (!pipeline || parseError) {
@@ -100,6 +129,9 @@ DecodedAudio decodeAudio(const std::string &bytes, double maxSeconds)
     GstElement *source = gst_bin_get_by_name(GST_BIN(pipeline.get()), "source");
     g_object_set(source, "location", file.path().c_str(), nullptr);
     gst_object_unref(source);
+    GstElement *decoder = gst_bin_get_by_name(GST_BIN(pipeline.get()), "decoder");
+    g_signal_connect(decoder, "autoplug-select", G_CALLBACK(onlyKnownElements), nullptr);
+    gst_object_unref(decoder);
     GstElement *sinkElement = gst_bin_get_by_name(GST_BIN(pipeline.get()), "sink");
     auto *sink = GST_APP_SINK(sinkElement);
     GstBus *bus = gst_element_get_bus(pipeline.get());
