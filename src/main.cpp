@@ -84,7 +84,7 @@ int main(int argc, char *argv[])
     X11Accessibility accessibilityPlatform(connection);
     XTestKeyboardEvents keyboard(connection, scheduler);
     X11GlobalShortcuts shortcuts(connection);
-    QtPasteboard pasteboard(QGuiApplication::clipboard());
+    QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
     QmlAlerts alerts;
     DesktopWorkspace workspace(DesktopWorkspace::systemOpener(), DesktopWorkspace::detachedLauncher(),
                                DesktopWorkspace::pathFinder());

@@ -16,7 +16,27 @@ QCoro::Task<bool> FakePasteboard::waitForChange(qint64 count, double)
     co_return m_changeCount != count;
 }
 
-std::optional<QString> FakePasteboard::string()
+QCoro::Task<bool> FakePasteboard::waitForFetch(qint64 count, double timeoutSeconds)
+{
+    const QDateTime deadline = m_scheduler.now().addMSecs(qint64(timeoutSeconds * 1000));
+    while (m_fetchCount <= count && m_scheduler.now() < deadline) {
+        QCoro::Task<> pause = m_scheduler.sleep(0.01);
+        co_await std::move(pause);
+    }
+    co_return m_fetchCount > count;
+}
+
+QCoro::Task<std::optional<QString>> FakePasteboard::readString()
+{
+    co_return string();
+}
+
+QCoro::Task<PasteboardContents> FakePasteboard::readContents()
+{
+    co_return PasteboardContents(m_contents);
+}
+
+std::optional<QString> FakePasteboard::string() const
 {
     for (const PasteboardItem &item : m_contents) {
         for (const auto &[type, bytes] : item.representations) {

@@ -1,6 +1,7 @@
 #include "xtool.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,12 @@ ToolResult runTool(const QString &program, const QStringList &arguments, int tim
     }
     return ToolResult{.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                       .output = process.readAllStandardOutput()};
+}
+
+xcb_connection_t *x11Connection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
 }
 
 void pump(int ms)
@@ -57,4 +64,9 @@ ChildProcess::~ChildProcess()
 bool ChildProcess::isRunning() const
 {
     return m_process->state() != QProcess::NotRunning;
+}
+
+qint64 ChildProcess::processId() const
+{
+    return m_process->processId();
 }

@@ -16,6 +16,11 @@ struct ToolResult
 };
 ToolResult runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
 
+struct xcb_connection_t;
+
+// The application's own X connection.
+xcb_connection_t *x11Connection();
+
 // Spins the event loop for `ms` milliseconds.
 void pump(int ms);
 
@@ -39,6 +44,7 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool isRunning() const;
+    qint64 processId() const;
 
 private:
     std::unique_ptr<QProcess> m_process;
