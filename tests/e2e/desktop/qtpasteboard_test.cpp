@@ -7,7 +7,6 @@
 #include "runtime/logger.h"
 #include "xtool.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -31,21 +30,6 @@ namespace {
 
 const QString xclip = QStringLiteral("xclip");
 constexpr double settleSeconds = 5.0;
-
-QByteArray pngImage()
-{
-    QImage image(7, 5, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            image.setPixelColor(x, y, QColor(x * 30, y * 50, 200, 128 + x * 10));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 PasteboardItem item(std::initializer_list<QPair<QString, QByteArray>> representations)
 {
