@@ -129,12 +129,12 @@ void FakeOverlayPanel::close()
     events.append(QStringLiteral("close"));
 }
 
-bool FakeGlobalShortcuts::declare(const QString &name, KeyCombination defaultCombination,
-                                  std::function<void()> onKeyDown)
+ShortcutRegistration FakeGlobalShortcuts::declare(const QString &name, KeyCombination defaultCombination,
+                                                  std::function<void()> onKeyDown)
 {
     actions.insert(name, std::move(onKeyDown));
     combinations.insert(name, defaultCombination);
-    return true;
+    return {refusals.value(name, ShortcutRegistration::Outcome::Registered)};
 }
 
 std::optional<KeyCombination> FakeGlobalShortcuts::combination(const QString &name)
@@ -143,12 +143,20 @@ std::optional<KeyCombination> FakeGlobalShortcuts::combination(const QString &na
     return found == combinations.constEnd() ? std::nullopt : std::optional(*found);
 }
 
-bool FakeGlobalShortcuts::setCombination(const QString &name, std::optional<KeyCombination> combination)
+ShortcutRegistration FakeGlobalShortcuts::setCombination(const QString &name, std::optional<KeyCombination> combination)
 {
+    if (refusals.contains(name)) {
+        return {refusals.value(name)};
+    }
     if (combination) {
         combinations.insert(name, *combination);
     } else {
         combinations.remove(name);
     }
-    return true;
+    return {};
+}
+
+QString FakeGlobalShortcuts::displayText(KeyCombination combination)
+{
+    return QStringLiteral("key %1 mask 0x%2").arg(combination.keyCode).arg(combination.modifiers, 0, 16);
 }

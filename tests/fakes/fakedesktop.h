@@ -118,10 +118,15 @@ class FakeGlobalShortcuts : public GlobalShortcuts
 public:
     QHash<QString, std::function<void()>> actions;
     QHash<QString, KeyCombination> combinations;
+    // Names whose registration fails, with the reason.
+    QHash<QString, ShortcutRegistration::Outcome> refusals;
 
-    bool declare(const QString &name, KeyCombination defaultCombination, std::function<void()> onKeyDown) override;
+    ShortcutRegistration declare(const QString &name, KeyCombination defaultCombination,
+                                 std::function<void()> onKeyDown) override;
     std::optional<KeyCombination> combination(const QString &name) override;
-    bool setCombination(const QString &name, std::optional<KeyCombination> combination) override;
+    ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) override;
+    // "key 34 mask 0x120000"
+    QString displayText(KeyCombination combination) override;
     void press(const QString &name) { actions.value(name)(); }
 };
 

@@ -230,10 +230,13 @@ TEST_F(QtPasteboardTest, AnImageCopiedFromAQtProgramSurvivesInEveryImageFormat)
 
     const PasteboardContents snapshot = runTask(m_pasteboard.readContents());
     ASSERT_EQ(snapshot.size(), 1);
+    // The owner offers the image in every encoding Qt writes; one is read, and the others are offered again.
+    ASSERT_EQ(snapshot.first().representations.size(), 1);
     EXPECT_FALSE(representation(snapshot, QStringLiteral("image/png")).isEmpty());
 
     endOwner();
     put(snapshot);
+    EXPECT_TRUE(targets().contains(QStringLiteral("image/bmp")));
     const QImage original = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(QImage::fromData(readAs(QStringLiteral("image/png")), "PNG").convertToFormat(QImage::Format_ARGB32),
               original);

@@ -17,6 +17,7 @@ namespace {
 
 const QString component = QStringLiteral("Clipboard");
 const QString plainTextType = QStringLiteral("text/plain");
+const QString pngType = QStringLiteral("image/png");
 // A type list is a few dozen atoms; anything near this is not one.
 constexpr qsizetype maxTargetListBytes = 64 * 1024;
 
@@ -159,7 +160,9 @@ QCoro::Task<QList<QPair<QString, QByteArray>>> X11ClipboardReader::readAll()
     const QStringList names = atomNames(m_connection, offered);
     const bool hasImage = std::any_of(names.cbegin(), names.cend(),
                                       [](const QString &name) { return name.startsWith(QLatin1String("image/")); });
-    // Text first, images last: a slow owner is most often one that encodes a large image on request.
+    // Text first, the image last: a slow owner is most often one that encodes a large image on request. Owners offer
+    // one image in many encodings, each made on request; one lossless encoding keeps the image, and putting it back
+    // offers the others again.
     QList<Form> plan;
     for (const std::uint32_t target : textTargets()) {
         if (target != XCB_ATOM_NONE && offered.contains(target)) {
@@ -167,7 +170,7 @@ QCoro::Task<QList<QPair<QString, QByteArray>>> X11ClipboardReader::readAll()
             break;
         }
     }
-    QList<Form> images;
+    std::optional<Form> image;
     QSet<QString> planned;
     for (qsizetype i = 0; i < offered.size(); ++i) {
         const QString &name = names.at(i);
@@ -176,9 +179,15 @@ QCoro::Task<QList<QPair<QString, QByteArray>>> X11ClipboardReader::readAll()
             continue;
         }
         planned.insert(name);
-        (name.startsWith(QLatin1String("image/")) ? images : plan).append({name, offered.at(i)});
+        if (!name.startsWith(QLatin1String("image/"))) {
+            plan.append({name, offered.at(i)});
+        } else if (!image || name == pngType) {
+            image = Form{name, offered.at(i)};
+        }
     }
-    plan += images;
+    if (image) {
+        plan.append(*image);
+    }
 
     for (const Form &form : plan) {
         if (deadline.hasExpired()) {

@@ -19,8 +19,8 @@ struct xcb_connection_t;
 // in it: a stopped or slow owner costs at most `snapshotSeconds` per read, and the program keeps running meanwhile.
 //
 // Forms are named by MIME type, as Qt names them: the text forms (UTF8_STRING, STRING, text/plain...) become one
-// "text/plain" in UTF-8; the X selection protocol's own targets, the X pixmap forms and Qt's alias of an image that
-// is also offered as image/* are left out.
+// "text/plain" in UTF-8; of an image offered in several encodings only one is read (PNG when offered); the X
+// selection protocol's own targets, the X pixmap forms and Qt's alias of an image are left out.
 class X11ClipboardReader
 {
 public:
@@ -32,7 +32,7 @@ public:
                                 qsizetype maxItemBytes = defaultMaxItemBytes);
 
 #ifndef Q_MOC_RUN
-    // Every form the owner offers with its bytes, text first, images last. A form that does not arrive within the
+    // Every form the owner offers with its bytes, text first, the image last. A form that does not arrive within the
     // bound, or is larger than `maxItemBytes`, is left out and logged; so are the ones after a form that timed out.
     QCoro::Task<QList<QPair<QString, QByteArray>>> readAll();
     // The owner's text; none when there is no owner, no text form, or no answer within the bound.
