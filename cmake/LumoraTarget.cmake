@@ -29,14 +29,12 @@ function(lumora_test name)
     gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_TIER} TIMEOUT ${ARG_TIMEOUT} DISCOVERY_TIMEOUT 30)
 endfunction()
 
-# A build of the program from src/main.cpp. ORIGIN points backend and identity service at another server than the
-# configured one (the test and benchmark builds use private local ports).
+# A build of the program from src/main.cpp. ORIGIN_VARIABLE names an environment variable that, when set, points
+# backend and identity service at another server than the configured one: the test and benchmark builds start a
+# private server on a free port and hand its origin over at run time.
 function(lumora_program target)
-    cmake_parse_arguments(ARG "" "ORIGIN" "" ${ARGN})
-    if(ARG_ORIGIN)
-        set(LUMORA_BACKEND_URL ${ARG_ORIGIN})
-        set(LUMORA_IDENTITY_URL ${ARG_ORIGIN})
-    endif()
+    cmake_parse_arguments(ARG "" "ORIGIN_VARIABLE" "" ${ARGN})
+    set(LUMORA_ORIGIN_VARIABLE "${ARG_ORIGIN_VARIABLE}")
     set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_generated)
     configure_file(${PROJECT_SOURCE_DIR}/src/buildconfig.h.in ${generated}/buildconfig.h @ONLY)
     add_executable(${target} ${PROJECT_SOURCE_DIR}/src/main.cpp)

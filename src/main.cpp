@@ -43,6 +43,17 @@ xcb_connection_t *x11Connection(QGuiApplication &app)
     return x11 ? x11->connection() : nullptr;
 }
 
+// The URL of a service: the build-time one, or the origin of the private server a test or benchmark build was
+// started against.
+QString serviceUrl(const char *builtIn)
+{
+    const char *variable = LUMORA_ORIGIN_VARIABLE;
+    if (*variable != '\0' && qEnvironmentVariableIsSet(variable)) {
+        return qEnvironmentVariable(variable);
+    }
+    return QString::fromUtf8(builtIn);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -69,9 +80,9 @@ int main(int argc, char *argv[])
     QNetworkHttpTransport transport;
     SecretServiceKeychain keychain;
     KeychainAuthStorage sessionStorage(SupabaseManager::sessionStorageService, keychain);
-    GoTrueClient identity(QUrl(QStringLiteral(LUMORA_IDENTITY_URL)), QStringLiteral(LUMORA_IDENTITY_ANON_KEY),
-                          transport, sessionStorage, scheduler);
-    APIClient api(QStringLiteral(LUMORA_BACKEND_URL), transport, identity);
+    GoTrueClient identity(QUrl(serviceUrl(LUMORA_IDENTITY_URL)), QStringLiteral(LUMORA_IDENTITY_ANON_KEY), transport,
+                          sessionStorage, scheduler);
+    APIClient api(serviceUrl(LUMORA_BACKEND_URL), transport, identity);
     AppState appState(scheduler);
     PromptService prompts(api, appState);
     BrowserWebAuthSession webAuth(BrowserWebAuthSession::systemBrowser());

@@ -26,8 +26,9 @@ bool runToEnd(const QString &program, const QStringList &arguments)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-Child::Child(const QString &program, const QStringList &arguments)
+Child::Child(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
 {
+    m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
     m_process.start(program, arguments);

@@ -17,7 +17,8 @@ bool runToEnd(const QString &program, const QStringList &arguments);
 class Child
 {
 public:
-    Child(const QString &program, const QStringList &arguments);
+    Child(const QString &program, const QStringList &arguments,
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
     ~Child();
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;

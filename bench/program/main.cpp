@@ -8,6 +8,7 @@
 #include "procstats.h"
 #include "servertiming.h"
 #include "stats.h"
+#include "support/serverorigin.h"
 #include "testsession.h"
 #include "xtestkeys.h"
 
@@ -78,14 +79,14 @@ int main(int argc, char **argv)
     const int runs = parseRuns(argc, argv);
     QApplication app(argc, argv);
 
-    const QString origin = QStringLiteral(BENCH_ORIGIN);
     Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
-                 {QStringLiteral("--port"), origin.section(QLatin1Char(':'), -1), QStringLiteral("--db"),
-                  QStringLiteral(":memory:"), QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
+                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:"),
+                  QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
                   QStringLiteral("--initial-credits"), QStringLiteral("1000000")});
     if (!server.waitForOutput("listening on")) {
         return fail("wordloom-server did not start", server.output());
     }
+    const QString origin = announcedServerOrigin(server.output());
     if (!runToEnd(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})) {
         return fail("signing in the bench account failed");
     }
@@ -109,7 +110,9 @@ int main(int argc, char **argv)
         return fail("no X11 connection with XTest");
     }
 
-    Child program(QStringLiteral(LUMORA_PROMPT_PATH), {});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(testOriginVariable), origin);
+    Child program(QStringLiteral(LUMORA_PROMPT_PATH), {}, environment);
     if (!program.waitForOutput("Auth event: initialSession")) {
         return fail("the program did not restore its session", program.output());
     }

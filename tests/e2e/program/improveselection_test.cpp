@@ -1,4 +1,5 @@
 #include "support/qtprinters.h"
+#include "support/serverorigin.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -134,8 +135,10 @@ bool panelShows(Tint tint, const QString &artifactName, int milliseconds = 15000
 class Child
 {
 public:
-    Child(const QString &program, const QStringList &arguments)
+    Child(const QString &program, const QStringList &arguments,
+          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
         m_process.start(program, arguments);
@@ -165,28 +168,28 @@ class ImproveSelection : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QStringList arguments{
-            QStringLiteral("--port"),      QString::fromLatin1(E2E_ORIGIN).section(QLatin1Char(':'), -1),
-            QStringLiteral("--db"),        QStringLiteral(":memory:"),
-            QStringLiteral("--seed-user"), email + QLatin1Char(':') + password};
+        QStringList arguments{QStringLiteral("--port"),      QStringLiteral("0"),
+                              QStringLiteral("--db"),        QStringLiteral(":memory:"),
+                              QStringLiteral("--seed-user"), email + QLatin1Char(':') + password};
         arguments += extraServerArguments();
         server = std::make_unique<Child>(QStringLiteral(WORDLOOM_SERVER_PATH), arguments);
         ASSERT_TRUE(server->waitForOutput("listening on")) << server->output().constData();
+        origin = announcedServerOrigin(server->output());
+        ASSERT_FALSE(origin.isEmpty()) << server->output().constData();
         target.setPlainText(draft);
         target.show();
         target.activateWindow();
         ASSERT_TRUE(waitUntil([&] { return target.hasFocus(); }, 5000));
     }
 
-    void signIn()
-    {
-        ASSERT_TRUE(run(QStringLiteral(SIGN_IN_LOCAL_PATH), {QStringLiteral(E2E_ORIGIN), email, password}));
-    }
+    void signIn() { ASSERT_TRUE(run(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})); }
 
     // Starts the program and waits until it has restored (or not found) the stored session.
     std::unique_ptr<Child> startProgram()
     {
-        auto program = std::make_unique<Child>(QStringLiteral(LUMORA_PROMPT_PATH), QStringList{});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(testOriginVariable), origin);
+        auto program = std::make_unique<Child>(QStringLiteral(LUMORA_PROMPT_PATH), QStringList{}, environment);
         EXPECT_TRUE(program->waitForOutput("Auth event: initialSession")) << program->output().constData();
         pump(1500);
         return program;
@@ -205,6 +208,7 @@ protected:
     virtual QStringList extraServerArguments() const { return {}; }
 
     std::unique_ptr<Child> server;
+    QString origin;
     QTextEdit target;
 };
 
