@@ -8,6 +8,8 @@
 #include "runtime/scheduler.h"
 #include "runtime/tasks.h"
 
+#include <utility>
+
 namespace {
 
 const QString component = QStringLiteral("AccessibilityManager");
@@ -144,13 +146,49 @@ QCoro::Task<bool> AccessibilityManager::replaceSelectedText(QString text)
     co_return true;
 }
 
+void AccessibilityManager::prepareClipboardUse()
+{
+    const bool held = m_userContents && m_pasteboard.changeCount() == m_ownChangeCount;
+    if (m_readingAhead || held) {
+        return;
+    }
+    m_readingAhead = true;
+    startDetached(readAhead(), component, QStringLiteral("Saving the clipboard"));
+}
+
+QCoro::Task<> AccessibilityManager::readAhead()
+{
+    const qint64 before = m_pasteboard.changeCount();
+    QCoro::Task<PasteboardContents> reading = m_pasteboard.readContents();
+    PasteboardContents contents = co_await std::move(reading);
+    m_readingAhead = false;
+    if (m_pasteboard.changeCount() == before) {
+        m_readAhead = Saved{before, std::move(contents)};
+    }
+}
+
+QCoro::Task<PasteboardContents> AccessibilityManager::currentContents()
+{
+    while (m_readingAhead) {
+        QCoro::Task<> pause = m_scheduler.sleep(readAheadPollSeconds);
+        co_await std::move(pause);
+    }
+    std::optional<Saved> saved = std::exchange(m_readAhead, std::nullopt);
+    if (saved && saved->changeCount == m_pasteboard.changeCount()) {
+        co_return std::move(saved->contents);
+    }
+    QCoro::Task<PasteboardContents> reading = m_pasteboard.readContents();
+    PasteboardContents contents = co_await std::move(reading);
+    co_return contents;
+}
+
 QCoro::Task<> AccessibilityManager::beginClipboardUse()
 {
     const qint64 before = m_pasteboard.changeCount();
     if (m_userContents && before == m_ownChangeCount) {
         co_return; // an earlier run saved it, and it still holds what that run put there
     }
-    QCoro::Task<PasteboardContents> reading = m_pasteboard.readContents();
+    QCoro::Task<PasteboardContents> reading = currentContents();
     PasteboardContents contents = co_await std::move(reading);
     // An overlapping run may have saved the clipboard and written to it while this read waited; what this read got
     // is then no longer the user's.

@@ -31,6 +31,8 @@ public:
     static constexpr double pasteRestoreDelay = 0.3;
     // How long a target may take to fetch the pasted text.
     static constexpr double pasteFetchLimit = 2.0;
+    // How often a run that needs the clipboard looks whether the read started ahead of it has finished.
+    static constexpr double readAheadPollSeconds = 0.005;
     static constexpr double alertDelay = 0.5;
     // The synthetic copy is given at least this long, then up to copyWaitLimit for the clipboard to change.
     static constexpr double copySettleTime = 0.1;
@@ -46,6 +48,10 @@ public:
     bool checkAccessibilityPermission();
     QCoro::Task<std::optional<QString>> getSelectedText();
     QCoro::Task<std::optional<QString>> getSelectedTextViaClipboard();
+    // Starts saving the user's clipboard for a run that is about to start (its shortcut was pressed), so that
+    // reading another program's clipboard overlaps the wait before the run. The run takes the saved contents when
+    // the clipboard has not changed since.
+    void prepareClipboardUse();
     // True once the target has fetched the pasted text. False when the keystroke could not be posted or nobody
     // fetched the text in time; the text is then left on the clipboard as an ordinary entry (unless someone else
     // has put something there meanwhile).
@@ -55,6 +61,9 @@ public:
 private:
     // Saves the user's clipboard unless an earlier run holds it already and nobody changed it since.
     QCoro::Task<> beginClipboardUse();
+    QCoro::Task<> readAhead();
+    // The user's clipboard: what readAhead() saved if nothing changed since, else read now.
+    QCoro::Task<PasteboardContents> currentContents();
     void noteOwnChange();
     void scheduleRestore(double delay);
     // Restores once pasteRestoreDelay has passed without another fetch; fetches that go on past `deadline` are not
@@ -71,7 +80,16 @@ private:
     Workspace &m_workspace;
     Scheduler &m_scheduler;
 
+    // Contents saved ahead of a run, with the change count they belong to.
+    struct Saved
+    {
+        qint64 changeCount = 0;
+        PasteboardContents contents;
+    };
+
     std::optional<PasteboardContents> m_userContents;
+    std::optional<Saved> m_readAhead;
+    bool m_readingAhead = false;
     qint64 m_ownChangeCount = -1;
     int m_pendingRestores = 0;
 };

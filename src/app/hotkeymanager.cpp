@@ -105,6 +105,8 @@ void HotKeyManager::handleImproveHotkey()
         m_scheduler.post([self = QPointer(this)] { self ? self->showAuthenticationRequiredAlert() : void(); });
         return;
     }
+    // Saving the user's clipboard from another program takes a moment: it overlaps the wait.
+    m_improveFlow.prepare();
     m_scheduler.postAfter(improveDelay, [self = QPointer(this)] {
         if (self) {
             startDetached(self->m_improveFlow.improveSelectedText(), component,

@@ -44,6 +44,11 @@ QCoro::Task<std::optional<QString>> ImproveFlow::captureSelection()
     co_return text;
 }
 
+void ImproveFlow::prepare()
+{
+    m_accessibility.prepareClipboardUse();
+}
+
 QCoro::Task<> ImproveFlow::improveSelectedText()
 {
     if (!m_accessibility.isProcessTrusted()) {

@@ -33,6 +33,7 @@ QCoro::Task<std::optional<QString>> FakePasteboard::readString()
 
 QCoro::Task<PasteboardContents> FakePasteboard::readContents()
 {
+    ++contentReads;
     co_return PasteboardContents(m_contents);
 }
 

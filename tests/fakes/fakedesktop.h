@@ -62,6 +62,7 @@ public:
     const PasteboardContents &contents() const { return m_contents; }
 
     bool lastWriteWasTransient = false;
+    int contentReads = 0;
 
 private:
     Scheduler &m_scheduler;

@@ -1,10 +1,18 @@
 // When the clipboard comes back after a paste: only once the target has fetched the pasted text, and never while
 // it may still be fetching; a paste nobody took leaves the text on the clipboard.
+#include "app/hotkeymanager.h"
+#include "app/shellactions.h"
 #include "appfixture.h"
 
 namespace {
 
 const QString improved = QStringLiteral("The improved prompt");
+
+class RecordingShell : public ShellActions
+{
+public:
+    void showSettingsWindow() override {}
+};
 
 class PasteHandoffTest : public ImproveFlowFixture
 {
@@ -128,6 +136,58 @@ TEST_F(PasteHandoffTest, FlowSaysDoneOnlyWhenTheTargetTookTheText)
         scheduler.advance(5.0);
         EXPECT_EQ(pasteboard.contents(), row.clipboardAfterwards);
     }
+}
+
+// The user's clipboard is read while the run is still waiting to start, and that reading serves the run unless the
+// clipboard changed in between.
+TEST_F(PasteHandoffTest, ClipboardSavedAheadServesTheRunUnlessItChangedSince)
+{
+    struct Row
+    {
+        const char *name;
+        std::optional<PasteboardContents> copiedMeanwhile;
+        int reads;
+        PasteboardContents restored;
+    };
+    const QList<Row> rows = {
+        {"unchanged", std::nullopt, 1, richContents()},
+        {"copied meanwhile", textContents("copied meanwhile"), 2, textContents("copied meanwhile")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        pasteboard.externalWrite(richContents());
+        pasteboard.contentReads = 0;
+        fetchTimes = {0.1};
+
+        accessibility.prepareClipboardUse();
+        EXPECT_EQ(pasteboard.contentReads, 1);
+        if (row.copiedMeanwhile) {
+            pasteboard.externalWrite(*row.copiedMeanwhile);
+        }
+        QCoro::Task<bool> pasting = accessibility.replaceSelectedText(improved);
+        scheduler.advance(1.0);
+
+        EXPECT_TRUE(runTask(std::move(pasting)));
+        EXPECT_EQ(pasteboard.contentReads, row.reads);
+        EXPECT_EQ(pasteboard.contents(), row.restored);
+        scheduler.advance(5.0);
+    }
+}
+
+TEST_F(PasteHandoffTest, TheImproveShortcutStartsSavingTheClipboardBeforeTheRun)
+{
+    signIn();
+    FakeGlobalShortcuts shortcuts;
+    RecordingShell shell;
+    HotKeyManager hotkeys{shortcuts, state, flow, alerts, shell, scheduler};
+    hotkeys.setupHotKeys();
+    pasteboard.contentReads = 0;
+
+    shortcuts.press(HotKeyManager::improveText);
+
+    EXPECT_EQ(pasteboard.contentReads, 1);
+    EXPECT_TRUE(transport.requests().isEmpty()) << "the run itself starts later";
+    scheduler.advance(5.0);
 }
 
 } // namespace
