@@ -61,6 +61,9 @@ int main(int argc, char *argv[])
     // The selection, keystroke and shortcut services speak X11: on XWayland, Qt must use it too.
     if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+        if (X11Accessibility::isWaylandSession(QProcessEnvironment::systemEnvironment())) {
+            Log::line(u"AppDelegate", QStringLiteral("Wayland session: running as an X11 client through XWayland"));
+        }
     }
     chooseQuickRenderer();
     QGuiApplication app(argc, argv);
@@ -68,6 +71,15 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationName(QStringLiteral("Lumora Prompt"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    // The identity service's project URL is a build constant: a build with a broken one cannot sign anybody in.
+    const std::optional<QUrl> identityUrl = GoTrueClient::parseProjectUrl(serviceUrl(LUMORA_IDENTITY_URL));
+    if (!identityUrl) {
+        Log::line(u"AppDelegate", QStringLiteral("The identity service URL this program was built with is not an "
+                                                 "http(s) URL: \"%1\"; stopping")
+                                      .arg(serviceUrl(LUMORA_IDENTITY_URL)));
+        return 1;
+    }
 
     // One instance per user: a later start hands its wordloom:// links to the running one.
     SingleInstanceChannel channel;
@@ -80,12 +92,11 @@ int main(int argc, char *argv[])
     QNetworkHttpTransport transport;
     SecretServiceKeychain keychain;
     KeychainAuthStorage sessionStorage(SupabaseManager::sessionStorageService, keychain);
-    GoTrueClient identity(QUrl(serviceUrl(LUMORA_IDENTITY_URL)), QStringLiteral(LUMORA_IDENTITY_ANON_KEY), transport,
-                          sessionStorage, scheduler);
+    GoTrueClient identity(*identityUrl, QStringLiteral(LUMORA_IDENTITY_ANON_KEY), transport, sessionStorage, scheduler);
     APIClient api(serviceUrl(LUMORA_BACKEND_URL), transport, identity);
     AppState appState(scheduler);
     PromptService prompts(api, appState);
-    BrowserWebAuthSession webAuth(BrowserWebAuthSession::systemBrowser());
+    BrowserWebAuthSession webAuth(BrowserWebAuthSession::systemBrowser(), scheduler);
     SupabaseManager supabase(identity, api, appState, prompts, webAuth);
     AuthService auth(identity, appState, api, keychain);
     BackgroundShell shell;
@@ -105,7 +116,7 @@ int main(int argc, char *argv[])
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
     HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
 
-    // A provider's sign-in callback completes the waiting web sign-in; other links go to the deep-link handling.
+    // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {
         QStringList rest;
         for (const QString &url : urls) {

@@ -33,8 +33,8 @@ const QString email = QStringLiteral("bench@example.com");
 const QString password = QStringLiteral("bench-password");
 const QString draft = QStringLiteral("write me a poem about the sea");
 
-// The design waits this long after the shortcut before it starts; the goal allows this much on top of it.
-constexpr double designDelayMs = 100;
+// The improve flow waits this long after the shortcut before it starts; the goal allows this much on top of it.
+constexpr double improveDelayMs = 100;
 constexpr double allowanceMs = 60;
 constexpr int idleSeconds = 10;
 
@@ -186,17 +186,17 @@ int main(int argc, char **argv)
 
     const Summary total = summarize(totals);
     const Summary own = summarize(ownShares);
-    const double goalMs = designDelayMs + allowanceMs;
+    const double goalMs = improveDelayMs + allowanceMs;
     std::printf("\nImprove selection, end to end (Xvfb, offline engine, %zu runs)\n", totals.size());
     std::printf("%s\n", tableHeader().c_str());
     std::printf("%s\n", tableRow("shortcut -> replaced text", total).c_str());
     std::printf("%s\n", tableRow("server handling (direct HTTP)", serverSummary).c_str());
     std::printf("%s\n", tableRow("program's own share", own).c_str());
-    std::printf("\nGoal: own share <= %.0f ms (%.0f ms design wait + %.0f ms): median %s, p95 %s\n", goalMs,
-                designDelayMs, allowanceMs, own.median <= goalMs ? "met" : "NOT met",
+    std::printf("\nGoal: own share <= %.0f ms (%.0f ms improve delay + %.0f ms): median %s, p95 %s\n", goalMs,
+                improveDelayMs, allowanceMs, own.median <= goalMs ? "met" : "NOT met",
                 own.p95 <= goalMs ? "met" : "NOT met");
-    std::printf("Own share beyond the design wait: median %.1f ms, p95 %.1f ms\n", own.median - designDelayMs,
-                own.p95 - designDelayMs);
+    std::printf("Own share beyond the improve delay: median %.1f ms, p95 %.1f ms\n", own.median - improveDelayMs,
+                own.p95 - improveDelayMs);
     std::printf("\nResident memory (VmRSS): after start %.1f MiB, after %zu improvements %.1f MiB\n",
                 static_cast<double>(rssAtStart) / 1024.0, totals.size(), static_cast<double>(rssAfter) / 1024.0);
     std::printf("Resident memory after N improvements:");

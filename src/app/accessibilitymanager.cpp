@@ -12,24 +12,37 @@
 
 namespace {
 
-const QString component = QStringLiteral("AccessibilityManager");
+constexpr QStringView component = u"AccessibilityManager";
 const QString accessibilityTitle = QStringLiteral("Accessibility Permission Required");
 
-AlertSpec accessibilityAlert(const QString &unsupportedReason)
+// The permission alert. `unsupportedReason` replaces the instructions when trust cannot be granted here;
+// `limitation` (what a partly reachable session allows) is added to whatever the alert says.
+AlertSpec accessibilityAlert(bool trusted, const QString &unsupportedReason, const QString &limitation)
 {
-    if (!unsupportedReason.isEmpty()) {
-        return {accessibilityTitle, unsupportedReason, {QStringLiteral("OK")}};
+    const QString ok = QStringLiteral("OK");
+    if (trusted) {
+        return {accessibilityTitle, limitation, {ok}};
     }
-    const QStringList lines = {
-        QStringLiteral("Lumora Prompt needs Accessibility permission to read selected text."),
-        QString(),
-        QStringLiteral("1. Open System Settings > Privacy & Security > Accessibility"),
-        QStringLiteral("2. Enable \"Lumora Prompt\""),
-        QStringLiteral("3. Restart the app"),
-    };
-    return {accessibilityTitle,
-            lines.join(QLatin1Char('\n')),
-            {QStringLiteral("Open System Settings"), QStringLiteral("Later")}};
+    QStringList lines;
+    if (!unsupportedReason.isEmpty()) {
+        lines = {unsupportedReason};
+    } else {
+        lines = {
+            QStringLiteral("Lumora Prompt needs Accessibility permission to read selected text."),
+            QString(),
+            QStringLiteral("1. Open System Settings > Privacy & Security > Accessibility"),
+            QStringLiteral("2. Enable \"Lumora Prompt\""),
+            QStringLiteral("3. Restart the app"),
+        };
+    }
+    if (!limitation.isEmpty()) {
+        lines += {QString(), limitation};
+    }
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (!unsupportedReason.isEmpty()) {
+        return {accessibilityTitle, text, {ok}};
+    }
+    return {accessibilityTitle, text, {QStringLiteral("Open System Settings"), QStringLiteral("Later")}};
 }
 
 } // namespace
@@ -52,20 +65,41 @@ bool AccessibilityManager::isProcessTrusted()
 
 bool AccessibilityManager::checkAccessibilityPermission()
 {
+    const QString limitation = m_accessibility.sessionLimitation();
+    if (!limitation.isEmpty() && !m_limitationReported) {
+        m_limitationReported = true;
+        Log::line(component, limitation);
+    }
     if (m_accessibility.isProcessTrusted()) {
+        if (!limitation.isEmpty() && !m_limitationShown) {
+            m_limitationShown = true;
+            scheduleAlert();
+        }
         return true;
     }
     m_accessibility.isProcessTrustedWithPrompt();
-    m_scheduler.postAfter(alertDelay,
-                          [this] { startDetached(showAccessibilityAlert(), component, QStringLiteral("The alert")); });
+    scheduleAlert();
     return false;
+}
+
+void AccessibilityManager::scheduleAlert()
+{
+    m_scheduler.postAfter(alertDelay, [this] {
+        startDetached(showAccessibilityAlert(), QStringLiteral("AccessibilityManager"), QStringLiteral("The alert"));
+    });
 }
 
 QCoro::Task<> AccessibilityManager::showAccessibilityAlert()
 {
-    QCoro::Task<int> asking = m_alerts.runModal(accessibilityAlert(m_accessibility.unsupportedReason()));
+    const bool trusted = m_accessibility.isProcessTrusted();
+    const QString unsupportedReason = m_accessibility.unsupportedReason();
+    if (trusted) {
+        m_limitationShown = true;
+    }
+    QCoro::Task<int> asking =
+        m_alerts.runModal(accessibilityAlert(trusted, unsupportedReason, m_accessibility.sessionLimitation()));
     const int button = co_await std::move(asking);
-    if (button == 0 && m_accessibility.unsupportedReason().isEmpty()) {
+    if (button == 0 && !trusted && unsupportedReason.isEmpty()) {
         m_workspace.openSystemSettings(Workspace::SettingsPane::Accessibility);
     }
 }
@@ -76,7 +110,17 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedText()
         Log::plain(QStringLiteral("No accessibility permission"));
         co_return std::nullopt;
     }
-    QCoro::Task<SelectionRead> reading = m_accessibility.readSelectedText();
+    QCoro::Task<SelectionRead> askingElement = m_accessibility.readFocusedElementSelection();
+    const SelectionRead element = co_await std::move(askingElement);
+    if (element.outcome == SelectionRead::Outcome::Text && !element.text.isEmpty()) {
+        Log::line(component, QStringLiteral("Selection read through the accessibility interface"));
+        co_return element.text;
+    }
+    Log::line(component, QStringLiteral("Accessibility interface: ") + (element.outcome == SelectionRead::Outcome::Text
+                                                                            ? QStringLiteral("no selected text")
+                                                                            : element.errorValue));
+
+    QCoro::Task<SelectionRead> reading = m_accessibility.readFocusedWindowSelection();
     const SelectionRead read = co_await std::move(reading);
     switch (read.outcome) {
     case SelectionRead::Outcome::NoFocusedElement:
@@ -88,17 +132,31 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedText()
     case SelectionRead::Outcome::Text:
         break;
     }
-    co_return read.text.isEmpty() ? std::nullopt : std::optional(read.text);
+    if (read.text.isEmpty()) {
+        co_return std::nullopt;
+    }
+    Log::line(component, QStringLiteral("Selection read from the focused window's own selection"));
+    co_return read.text;
 }
 
 QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedTextViaClipboard()
 {
+    const FocusedProgramKind target = m_accessibility.focusedProgramKind();
+    if (target == FocusedProgramKind::TerminalPastingSelection) {
+        // These terminals have no copy key (Ctrl+Shift+C reaches the shell as Ctrl+C); what is selected in them is
+        // their published selection, which has been read already.
+        Log::line(component, QStringLiteral("No copy keystroke for this terminal"));
+        co_return std::nullopt;
+    }
     QCoro::Task<> saving = beginClipboardUse();
     co_await std::move(saving);
     m_pasteboard.clearContents();
     noteOwnChange();
     const qint64 clearedCount = m_pasteboard.changeCount();
-    QCoro::Task<bool> copying = m_keyboard.postKeystroke(KeyboardEvents::copyKey, KeyboardEvents::commandMask);
+    // In a terminal Ctrl+C interrupts the running program; its copy is Ctrl+Shift+C.
+    const quint64 copyModifiers =
+        KeyboardEvents::commandMask | (target == FocusedProgramKind::Ordinary ? 0 : KeyboardEvents::shiftMask);
+    QCoro::Task<bool> copying = m_keyboard.postKeystroke(KeyboardEvents::copyKey, copyModifiers);
     co_await std::move(copying);
     QCoro::Task<> settling = m_scheduler.sleep(copySettleTime);
     co_await std::move(settling);
@@ -114,18 +172,35 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedTextViaClip
     if (!copied || copied->isEmpty()) {
         co_return std::nullopt;
     }
+    Log::line(component, QStringLiteral("Selection read through the copy fallback"));
     co_return copied;
 }
 
 QCoro::Task<bool> AccessibilityManager::replaceSelectedText(QString text)
 {
+    const FocusedProgramKind target = m_accessibility.focusedProgramKind();
     QCoro::Task<> saving = beginClipboardUse();
     co_await std::move(saving);
     m_pasteboard.setString(text, true);
     noteOwnChange();
     const qint64 fetches = m_pasteboard.fetchCount();
     ++m_pendingRestores;
-    QCoro::Task<bool> pasting = m_keyboard.postKeystroke(KeyboardEvents::pasteKey, KeyboardEvents::commandMask);
+    int key = KeyboardEvents::pasteKey;
+    quint64 modifiers = KeyboardEvents::commandMask;
+    switch (target) {
+    case FocusedProgramKind::Ordinary:
+        break;
+    case FocusedProgramKind::Terminal:
+        modifiers |= KeyboardEvents::shiftMask;
+        break;
+    case FocusedProgramKind::TerminalPastingSelection:
+        // Shift+Insert pastes the published selection in these terminals, not the clipboard.
+        m_accessibility.publishSelection(text);
+        key = KeyboardEvents::insertKey;
+        modifiers = KeyboardEvents::shiftMask;
+        break;
+    }
+    QCoro::Task<bool> pasting = m_keyboard.postKeystroke(key, modifiers);
     const bool posted = co_await std::move(pasting);
     bool taken = false;
     if (posted) {
@@ -141,7 +216,7 @@ QCoro::Task<bool> AccessibilityManager::replaceSelectedText(QString text)
         keepForUser(text);
         co_return false;
     }
-    startDetached(restoreAfterFetches(m_scheduler.now().addMSecs(qint64(pasteFetchLimit * 1000))), component,
+    startDetached(restoreAfterFetches(m_scheduler.now().addMSecs(qint64(pasteFetchLimit * 1000))), component.toString(),
                   QStringLiteral("Restoring the clipboard"));
     co_return true;
 }
@@ -153,7 +228,7 @@ void AccessibilityManager::prepareClipboardUse()
         return;
     }
     m_readingAhead = true;
-    startDetached(readAhead(), component, QStringLiteral("Saving the clipboard"));
+    startDetached(readAhead(), component.toString(), QStringLiteral("Saving the clipboard"));
 }
 
 QCoro::Task<> AccessibilityManager::readAhead()

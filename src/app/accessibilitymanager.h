@@ -44,21 +44,28 @@ public:
     AccessibilityManager &operator=(const AccessibilityManager &) = delete;
 
     bool isProcessTrusted();
-    // True when trusted; otherwise asks the system and shows the program's own alert 0.5 s later.
+    // True when trusted; otherwise asks the system and shows the program's own alert 0.5 s later. In a session
+    // where only some programs can be reached (a Wayland session: X11 programs only), says so in the log and, once
+    // per run, in the same alert.
     bool checkAccessibilityPermission();
+    // The focused element's selection through the accessibility interface, else the selection the focused
+    // window's program offers; logs which one served (never the text).
     QCoro::Task<std::optional<QString>> getSelectedText();
+    // A synthetic copy (Ctrl+Shift+C in a terminal) read from the clipboard.
     QCoro::Task<std::optional<QString>> getSelectedTextViaClipboard();
     // Starts saving the user's clipboard for a run that is about to start (its shortcut was pressed), so that
     // reading another program's clipboard overlaps the wait before the run. The run takes the saved contents when
     // the clipboard has not changed since.
     void prepareClipboardUse();
-    // True once the target has fetched the pasted text. False when the keystroke could not be posted or nobody
-    // fetched the text in time; the text is then left on the clipboard as an ordinary entry (unless someone else
-    // has put something there meanwhile).
+    // Pastes with the focused program's paste keys: Ctrl+V, Ctrl+Shift+V in a terminal, or Shift+Insert with the
+    // text also published as the selection in terminals that paste that. True once the target has fetched the
+    // pasted text. False when the keystroke could not be posted or nobody fetched the text in time; the text is then
+    // left on the clipboard as an ordinary entry (unless someone else has put something there meanwhile).
     QCoro::Task<bool> replaceSelectedText(QString text);
     QCoro::Task<> showAccessibilityAlert();
 
 private:
+    void scheduleAlert();
     // Saves the user's clipboard unless an earlier run holds it already and nobody changed it since.
     QCoro::Task<> beginClipboardUse();
     QCoro::Task<> readAhead();
@@ -92,4 +99,6 @@ private:
     bool m_readingAhead = false;
     qint64 m_ownChangeCount = -1;
     int m_pendingRestores = 0;
+    bool m_limitationReported = false;
+    bool m_limitationShown = false;
 };

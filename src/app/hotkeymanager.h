@@ -23,7 +23,7 @@ class HotKeyManager : public QObject
 public:
     static inline const QString improveText = QStringLiteral("improveText");
     static inline const QString voiceInput = QStringLiteral("voiceInput");
-    // Command+Shift+I and Command+Shift+U in the design's numbering (Ctrl+Shift on Linux).
+    // Command+Shift+I and Command+Shift+U in macOS virtual key codes and modifier flags (Ctrl+Shift on Linux).
     static constexpr KeyCombination improveTextDefault{34, 0x120000};
     static constexpr KeyCombination voiceInputDefault{32, 0x120000};
     // The improve flow starts this long after the key press, once the user has let go of the keys.

@@ -134,35 +134,49 @@ QCoro::Task<> SupabaseManager::handleAuthEvent(AuthEvent event, std::optional<Au
 
 void SupabaseManager::applyToken(const AuthSession &session)
 {
-    setAccessToken(session.accessToken);
+    m_accessToken = session.accessToken;
     m_api.setAccessToken(session.accessToken);
 }
 
 QCoro::Task<> SupabaseManager::signedInSteps(AuthSession session)
 {
+    ++m_accountChanges;
     applyToken(session);
     m_appState.resetUserState(false);
-    setIsAuthenticated(true);
+    m_isAuthenticated = true;
     QCoro::Task<> loading = loadUserProfile();
     co_await std::move(loading);
 }
 
 void SupabaseManager::signedOutSteps()
 {
-    setAccessToken(std::nullopt);
+    ++m_accountChanges;
+    m_accessToken.reset();
     m_api.setAccessToken({});
-    setIsAuthenticated(false);
+    m_isAuthenticated = false;
     m_appState.resetUserState(true);
 }
 
+// The answers belong to the user who was signed in when the load started: once that user has signed out (the
+// signed-out steps, or a sign-out that could not reach the service and cleared the token), they are dropped.
 QCoro::Task<> SupabaseManager::loadUserProfile()
 {
+    const quint64 account = m_accountChanges;
+    const auto stillSignedIn = [this, account] {
+        return account == m_accountChanges && !m_api.accessToken().isEmpty();
+    };
     try {
         QCoro::Task<User> fetchingProfile = m_prompts.fetchProfile();
         const User user = co_await std::move(fetchingProfile);
+        if (!stillSignedIn()) {
+            co_return;
+        }
         m_appState.updateUser(user);
         QCoro::Task<CreditsResponse> fetchingCredits = m_prompts.fetchCredits();
         const CreditsResponse credits = co_await std::move(fetchingCredits);
+        if (!stillSignedIn()) {
+            co_return;
+        }
         m_appState.updateCredits(credits.remainingCredits);
     } catch (const std::exception &failure) {
         Log::line(component, QStringLiteral("Failed to load user profile: ") + describe(failure));
@@ -255,20 +269,7 @@ QCoro::Task<> SupabaseManager::signInWithOAuth(OAuthProviderType provider)
     co_await std::move(exchanging);
 }
 
-void SupabaseManager::setAccessToken(std::optional<QString> token)
+void SupabaseManager::cancelOAuthSignIn()
 {
-    if (m_accessToken == token) {
-        return;
-    }
-    m_accessToken = std::move(token);
-    Q_EMIT accessTokenChanged();
-}
-
-void SupabaseManager::setIsAuthenticated(bool authenticated)
-{
-    if (m_isAuthenticated == authenticated) {
-        return;
-    }
-    m_isAuthenticated = authenticated;
-    Q_EMIT isAuthenticatedChanged();
+    m_webAuth.cancel();
 }

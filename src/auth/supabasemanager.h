@@ -23,12 +23,11 @@ enum class OAuthProviderType
 // Owns the session side of the program: listens to the identity client's events for the whole run and turns them
 // into the backend's bearer token and the signed-in user in AppState; offers the account operations of the sign-in
 // and account screens. It never decides from return values whether someone is signed in: every change arrives as
-// an event.
+// an event. It has no properties: the token stays off the screens' property surface, and screens learn who is
+// signed in from AppState.isAuthenticated alone.
 class SupabaseManager : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(std::optional<QString> accessToken READ accessToken NOTIFY accessTokenChanged)
-    Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
 
 public:
     static inline const QString confirmRedirect = QStringLiteral("wordloom://auth/confirm");
@@ -59,6 +58,9 @@ public:
     QCoro::Task<> updatePassword(QString newPassword);
     // Runs the provider's sign-in page; returns once the callback has been exchanged for a session.
     QCoro::Task<> signInWithOAuth(OAuthProviderType provider);
+    // Ends a provider sign-in that is still waiting for its callback: signInWithOAuth fails with "Sign in was
+    // cancelled". Does nothing when none is waiting.
+    void cancelOAuthSignIn();
 
     // Loads profile and credits into AppState; failures are only logged.
     QCoro::Task<> loadUserProfile();
@@ -67,17 +69,11 @@ public:
     // The link-token type as the identity service names it; unknown words count as a recovery.
     static EmailOtpType emailOtpType(const QString &type);
 
-Q_SIGNALS:
-    void accessTokenChanged();
-    void isAuthenticatedChanged();
-
 private:
     QCoro::Task<> listen(std::shared_ptr<AuthEventStream> events);
     void applyToken(const AuthSession &session);
     QCoro::Task<> signedInSteps(AuthSession session);
     void signedOutSteps();
-    void setAccessToken(std::optional<QString> token);
-    void setIsAuthenticated(bool authenticated);
 
     IdentityClient &m_client;
     APIClient &m_api;
@@ -86,5 +82,7 @@ private:
     WebAuthSession &m_webAuth;
     std::optional<QString> m_accessToken;
     bool m_isAuthenticated = false;
+    // Counts the signed-in and signed-out steps, so a profile load can tell that its user is gone.
+    quint64 m_accountChanges = 0;
     std::shared_ptr<AuthEventStream> m_events;
 };

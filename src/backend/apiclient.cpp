@@ -84,12 +84,17 @@ QCoro::Task<QByteArray> APIClient::perform(Operation operation, bool requiresAut
 // One renewal, one repeat. A session that cannot be renewed, or whose renewed token is refused again, is
 // abandoned; any other failure of the repeat (no credits, a server error, a dropped connection) is the answer to
 // the caller's request and passes through without touching the session.
+//
+// The repeat carries the renewed session's token, set here at once: the session manager's listener applies the
+// same token from the token-refreshed event, but while it is busy with an earlier event (loading the profile, when
+// a stale stored token meets its first 401) that event only waits in its queue.
 QCoro::Task<QByteArray> APIClient::renewSessionAndRepeat(Operation operation)
 {
     std::optional<QString> failure;
     try {
         QCoro::Task<AuthSession> renewing = m_identity.renewSession();
-        co_await std::move(renewing);
+        const AuthSession renewed = co_await std::move(renewing);
+        m_accessToken = renewed.accessToken;
     } catch (const std::exception &error) {
         failure = describe(error);
     }

@@ -49,9 +49,14 @@ void AppState::setPendingSettingsTab(std::optional<int> tab)
     assign(this, m_pendingSettingsTab, tab, &AppState::pendingSettingsTabChanged);
 }
 
+// A user or balance that lands after a reset belongs to an account that is gone (signed out, or another one signed
+// in meanwhile) and is dropped.
 void AppState::updateUser(std::optional<User> user)
 {
-    m_scheduler.post([this, user = std::move(user)] {
+    m_scheduler.post([this, user = std::move(user), account = m_account.load()] {
+        if (account != m_account) {
+            return;
+        }
         const bool present = user.has_value();
         setUser(user);
         setIsAuthenticated(present);
@@ -60,7 +65,11 @@ void AppState::updateUser(std::optional<User> user)
 
 void AppState::updateCredits(qint64 credits)
 {
-    m_scheduler.post([this, credits] { setCredits(credits); });
+    m_scheduler.post([this, credits, account = m_account.load()] {
+        if (account == m_account) {
+            setCredits(credits);
+        }
+    });
 }
 
 void AppState::enterPasswordRecovery()
@@ -111,6 +120,7 @@ void AppState::clearRecoveryOTPPending()
 
 void AppState::resetUserState(bool clearAuthentication)
 {
+    ++m_account;
     setUser(std::nullopt);
     setCredits(0);
     setSelectedSkill(automaticSkill);

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 class Scheduler;
 
 // The shared, observable state that screens, shortcuts and services read: who is signed in, the credit balance,
@@ -78,7 +80,8 @@ public:
     void clearRecoveryOTPPending();
 
     // Immediate, main thread only: forgets the previous account's user, credits and choices; with
-    // `clearAuthentication`, also the signed-in flag.
+    // `clearAuthentication`, also the signed-in flag. A user or balance updated before the reset that has not
+    // landed yet never lands.
     void resetUserState(bool clearAuthentication);
 
 Q_SIGNALS:
@@ -110,6 +113,8 @@ private:
     void setRecoveryOTP(bool pending, std::optional<QString> email);
 
     Scheduler &m_scheduler;
+    // Counts the resets: the account that a deferred user or balance update belongs to.
+    std::atomic<quint64> m_account = 0;
     bool m_isAuthenticated = false;
     std::optional<User> m_user;
     qint64 m_credits = 0;

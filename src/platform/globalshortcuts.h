@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-// A key combination in the design's numbering: a virtual key code (34 is I, 32 is U) and a modifier mask
+// A key combination in macOS's numbering: a virtual key code (34 is I, 32 is U) and a modifier mask
 // (Command 0x100000, Shift 0x20000, Option 0x80000, Control 0x40000). On Linux, Command means Control.
 struct KeyCombination
 {

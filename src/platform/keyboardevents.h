@@ -2,16 +2,19 @@
 
 #include <QCoroTask>
 
-// Synthetic keystrokes delivered to the focused application as if typed. Key codes and the modifier mask use the
-// design's numbering; implementations translate them (8 is C, 9 is V, 0 is A; Command means the platform's
-// shortcut modifier, Control on Linux).
+// Synthetic keystrokes delivered to the focused application as if typed. Key codes and modifier masks are the
+// macOS virtual key codes and event flags that the program's key numbers come from; implementations translate them
+// (8 is C, 9 is V, 0 is A, 114 is Help, which is Insert on a PC keyboard; Command means the platform's shortcut
+// modifier, Control on Linux).
 class KeyboardEvents
 {
 public:
     static constexpr int copyKey = 8;
     static constexpr int pasteKey = 9;
     static constexpr int selectAllKey = 0;
+    static constexpr int insertKey = 114;
     static constexpr quint64 commandMask = 0x100000;
+    static constexpr quint64 shiftMask = 0x20000;
 
     KeyboardEvents() = default;
     virtual ~KeyboardEvents();

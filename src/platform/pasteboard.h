@@ -33,8 +33,8 @@ public:
     virtual qint64 changeCount() = 0;
     // Completes when changeCount() has moved past `count`, or after `timeoutSeconds`; true when it moved.
     virtual QCoro::Task<bool> waitForChange(qint64 count, double timeoutSeconds) = 0;
-    // Increases each time another application fetches the data this program put on the pasteboard (asking only
-    // which types it offers does not count).
+    // Increases each time another application fetches the data this program put on the pasteboard, or published as
+    // the selection that some terminals paste (asking only which types it offers does not count).
     virtual qint64 fetchCount() = 0;
     // Completes when fetchCount() has moved past `count`, or after `timeoutSeconds`; true when it moved.
     virtual QCoro::Task<bool> waitForFetch(qint64 count, double timeoutSeconds) = 0;

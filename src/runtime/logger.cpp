@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
@@ -17,8 +18,17 @@ public:
     }
 };
 
-StandardOutputSink standardOutput;
-LogSink *currentSink = &standardOutput;
+// Never destroyed: the keychain's detached worker threads may still log while the process ends.
+LogSink &standardOutput()
+{
+    static auto *sink = new StandardOutputSink;
+    return *sink;
+}
+
+// None: standard output.
+LogSink *currentSink = nullptr;
+// Worker threads (the keychain's) log too: one line at a time reaches the sink.
+std::mutex sinkMutex;
 
 } // namespace
 
@@ -28,17 +38,19 @@ namespace Log {
 
 void line(QStringView component, const QString &message)
 {
-    currentSink->writeLine(QStringLiteral("[%1] %2").arg(component, message));
+    plain(QStringLiteral("[%1] %2").arg(component, message));
 }
 
 void plain(const QString &message)
 {
-    currentSink->writeLine(message);
+    const std::lock_guard lock(sinkMutex);
+    (currentSink ? *currentSink : standardOutput()).writeLine(message);
 }
 
 void setSink(LogSink *sink)
 {
-    currentSink = sink ? sink : &standardOutput;
+    const std::lock_guard lock(sinkMutex);
+    currentSink = sink;
 }
 
 } // namespace Log

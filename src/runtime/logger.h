@@ -12,7 +12,8 @@ public:
 };
 
 // The program's console log: single lines, "[Component] message", or a bare message for the few shell lines that
-// have no prefix. Callers never pass tokens, passwords, codes or raw URLs with their query or fragment.
+// have no prefix. Callers never pass tokens, passwords, codes or raw URLs with their query or fragment. Safe to
+// call from any thread.
 namespace Log {
 
 void line(QStringView component, const QString &message);

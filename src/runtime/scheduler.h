@@ -15,7 +15,7 @@ public:
     virtual bool isValid() const = 0;
 };
 
-// The one source of time and deferral for program logic. Everything that the design queues on the main loop, every
+// The one source of time and deferral for program logic. Every job that the logic queues on the main loop, every
 // delay and every repeating timer goes through it, so unit tests drive time by hand instead of sleeping.
 class Scheduler
 {

@@ -1,6 +1,11 @@
 #include "fakes/fakedesktop.h"
 
-QCoro::Task<SelectionRead> FakeAccessibility::readSelectedText()
+QCoro::Task<SelectionRead> FakeAccessibility::readFocusedElementSelection()
+{
+    co_return SelectionRead(elementSelection);
+}
+
+QCoro::Task<SelectionRead> FakeAccessibility::readFocusedWindowSelection()
 {
     co_return SelectionRead(selection);
 }
@@ -69,12 +74,13 @@ void FakePasteboard::setContents(const PasteboardContents &contents)
     ++m_changeCount;
 }
 
-QCoro::Task<bool> FakeKeyboardEvents::postKeystroke(int keyCode, quint64)
+QCoro::Task<bool> FakeKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
 {
     if (!canPost) {
         co_return false;
     }
     posted.append(keyCode);
+    postedModifiers.append(flags);
     if (onKeystroke) {
         onKeystroke(keyCode);
     }

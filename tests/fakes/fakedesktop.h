@@ -22,7 +22,12 @@ class FakeAccessibility : public Accessibility
 public:
     bool trusted = true;
     QString unsupported;
+    QString limitation;
+    // What the accessibility interface answers, and what the focused window's own selection holds.
+    SelectionRead elementSelection{SelectionRead::Outcome::NoFocusedElement, {}, QStringLiteral("no focused element")};
     SelectionRead selection{SelectionRead::Outcome::NoFocusedElement, {}, QStringLiteral("no selection owner")};
+    FocusedProgramKind programKind = FocusedProgramKind::Ordinary;
+    QStringList published;
     int promptCount = 0;
 
     bool isProcessTrusted() override { return trusted; }
@@ -32,7 +37,11 @@ public:
         return trusted;
     }
     QString unsupportedReason() override { return unsupported; }
-    QCoro::Task<SelectionRead> readSelectedText() override;
+    QString sessionLimitation() override { return limitation; }
+    QCoro::Task<SelectionRead> readFocusedElementSelection() override;
+    QCoro::Task<SelectionRead> readFocusedWindowSelection() override;
+    FocusedProgramKind focusedProgramKind() override { return programKind; }
+    void publishSelection(const QString &text) override { published.append(text); }
 };
 
 // The clipboard. `contents()` and `string()` show what it holds; waiting for a fetch runs on `scheduler`'s clock.
@@ -76,6 +85,7 @@ class FakeKeyboardEvents : public KeyboardEvents
 {
 public:
     QList<int> posted;
+    QList<quint64> postedModifiers;
     bool canPost = true;
     std::function<void(int keyCode)> onKeystroke;
 

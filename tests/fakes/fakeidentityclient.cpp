@@ -24,8 +24,9 @@ const AuthSession signedInSession{QStringLiteral("access-1"), QStringLiteral("re
 
 } // namespace
 
-void FakeIdentityClient::renewSucceeds(std::function<void()> onRenewed)
+void FakeIdentityClient::renewSucceeds(AuthSession renewed, std::function<void()> onRenewed)
 {
+    m_renewed = std::move(renewed);
     m_onRenewed = std::move(onRenewed);
     m_failures.remove(QStringLiteral("renewSession"));
 }
@@ -61,7 +62,7 @@ QCoro::Task<AuthSession> FakeIdentityClient::renewSession()
     if (m_onRenewed) {
         m_onRenewed();
     }
-    co_return AuthSession{QStringLiteral("renewed-access"), QStringLiteral("renewed-refresh")};
+    co_return AuthSession(m_renewed); // a copy: QCoro moves from an lvalue given to co_return
 }
 
 QCoro::Task<> FakeIdentityClient::signOutGlobally()

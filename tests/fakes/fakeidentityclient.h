@@ -14,8 +14,9 @@
 class FakeIdentityClient : public IdentityClient
 {
 public:
-    // The next renewals succeed; `onRenewed` runs before each returns, as the token-refreshed event would.
-    void renewSucceeds(std::function<void()> onRenewed = {});
+    // The next renewals succeed with `renewed`; `onRenewed` runs before each returns, where the real client
+    // announces the token-refreshed event.
+    void renewSucceeds(AuthSession renewed, std::function<void()> onRenewed = {});
     // The next renewals fail with the identity service's message `message`.
     void renewFails(QString message);
     void failNext(const QString &operation, QString message);
@@ -54,6 +55,7 @@ private:
     QHash<QString, QString> m_failures;
     std::optional<AuthSession> m_createdSession;
     QStringList m_calls;
+    AuthSession m_renewed{QStringLiteral("renewed-access"), QStringLiteral("renewed-refresh")};
     std::function<void()> m_onRenewed;
     int m_renewCount = 0;
     int m_signOutCount = 0;

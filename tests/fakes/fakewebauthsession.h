@@ -1,8 +1,11 @@
 #pragma once
 
 #include "platform/webauthsession.h"
+#include "runtime/asyncqueue.h"
 
 #include <QList>
+
+#include <memory>
 
 // A web sign-in whose outcome a test decides in advance.
 class FakeWebAuthSession : public WebAuthSession
@@ -10,6 +13,8 @@ class FakeWebAuthSession : public WebAuthSession
 public:
     void refuseToStart() { m_canStart = false; }
     void finishWith(WebAuthOutcome outcome) { m_outcome = std::move(outcome); }
+    // The next session waits, like a browser tab nobody answers, until cancel() ends it.
+    void stayOpen() { m_open = std::make_shared<AsyncQueue<WebAuthOutcome>>(); }
     const QList<QUrl> &openedUrls() const { return m_opened; }
 
     bool start(QUrl url, QString callbackScheme) override;
@@ -19,5 +24,6 @@ public:
 private:
     bool m_canStart = true;
     WebAuthOutcome m_outcome;
+    std::shared_ptr<AsyncQueue<WebAuthOutcome>> m_open;
     QList<QUrl> m_opened;
 };

@@ -65,11 +65,8 @@ protected:
         return path;
     }
 
-    // After a renewal the session manager writes the new token; the fake identity client does the same.
-    void renewalInstalls(const QString &token)
-    {
-        identity.renewSucceeds([this, token] { client.setAccessToken(token); });
-    }
+    // The renewal answers with a session whose access token is `token`; nobody else writes it into the client.
+    void renewalGives(const QString &token) { identity.renewSucceeds(AuthSession{token, QStringLiteral("refresh-2")}); }
 
     FakeHttpTransport transport;
     FakeIdentityClient identity;
@@ -259,7 +256,7 @@ TEST_F(APIClientTest, TransportFailurePassesThrough)
 
 TEST_F(APIClientTest, UnauthorizedThenRenewedSessionRepeatsOnceWithTheNewToken)
 {
-    renewalInstalls(QStringLiteral("token-2"));
+    renewalGives(QStringLiteral("token-2"));
     transport.reply(401);
     transport.reply(200, modelsBody);
 
@@ -276,7 +273,7 @@ TEST_F(APIClientTest, UnauthorizedThenRenewedSessionRepeatsOnceWithTheNewToken)
 
 TEST_F(APIClientTest, RenewedTokenRefusedAgainAbandonsTheSessionOnce)
 {
-    renewalInstalls(QStringLiteral("token-2"));
+    renewalGives(QStringLiteral("token-2"));
     transport.reply(401);
     transport.reply(401);
 
@@ -303,7 +300,7 @@ TEST_F(APIClientTest, FailedRenewalLogsSignsOutAndReportsUnauthorized)
 
 TEST_F(APIClientTest, OtherFailuresOfTheRepeatPassThroughAndKeepTheSession)
 {
-    renewalInstalls(QStringLiteral("token-2"));
+    renewalGives(QStringLiteral("token-2"));
     transport.reply(401);
     transport.reply(402);
     EXPECT_EQ(failureOfType<APIError>(getModels())->kind(), APIError::Kind::InsufficientCredits);
@@ -323,7 +320,7 @@ TEST_F(APIClientTest, OtherFailuresOfTheRepeatPassThroughAndKeepTheSession)
 
 TEST_F(APIClientTest, RenewalThatLeavesNoTokenAbandonsTheSession)
 {
-    renewalInstalls(QString());
+    renewalGives(QString());
     transport.reply(401);
 
     EXPECT_EQ(failureOfType<APIError>(getModels())->kind(), APIError::Kind::Unauthorized);
@@ -363,7 +360,7 @@ TEST_F(APIClientTest, UploadSendsTheRecordingAsOneMultipartPart)
 
 TEST_F(APIClientTest, RepeatedUploadReadsTheFileAgainWithAFreshBoundary)
 {
-    renewalInstalls(QStringLiteral("token-2"));
+    renewalGives(QStringLiteral("token-2"));
     transport.reply(401);
     transport.reply(200, transcriptBody);
 

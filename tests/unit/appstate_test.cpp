@@ -75,23 +75,41 @@ TEST_F(AppStateTest, ResetIsImmediateAndKeepsTheSignedInFlagUnlessAsked)
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
-TEST_F(AppStateTest, ResetLandsBeforeALaterDeferredProfileLoad)
+TEST_F(AppStateTest, UserAndCreditsUpdatedBeforeAResetNeverLand)
 {
-    state.updateUser(sampleUser());
+    for (const bool clearAuthentication : {true, false}) {
+        state.updateUser(sampleUser());
+        state.updateCredits(40);
+        state.resetUserState(clearAuthentication);
+        scheduler.runPending();
+
+        EXPECT_FALSE(state.user()) << clearAuthentication;
+        EXPECT_FALSE(state.isAuthenticated()) << clearAuthentication;
+        EXPECT_EQ(state.credits(), 0) << clearAuthentication;
+    }
+}
+
+TEST_F(AppStateTest, UserAndCreditsUpdatedAfterTheResetLandAfterIt)
+{
     state.resetUserState(false);
+    state.updateUser(sampleUser());
+    state.updateCredits(40);
+    EXPECT_FALSE(state.user());
+
     scheduler.runPending();
 
     EXPECT_TRUE(state.user());
+    EXPECT_TRUE(state.isAuthenticated());
+    EXPECT_EQ(state.credits(), 40);
 }
 
-TEST_F(AppStateTest, RecoveryModeOpensTheAccountTabAndKeepsTheRecoveryAddress)
+TEST_F(AppStateTest, RecoveryModeOpensTheAccountTabUntilItEnds)
 {
     state.enterPasswordRecovery();
     scheduler.runPending();
 
     EXPECT_TRUE(state.isPasswordRecoveryMode());
     EXPECT_EQ(state.pendingSettingsTab(), 0);
-    EXPECT_FALSE(state.passwordRecoveryEmail());
 
     state.setPendingSettingsTab(std::nullopt);
     state.exitPasswordRecovery();

@@ -85,13 +85,59 @@ TEST_F(BackendOperationsTest, EachOperationUsesItsMethodAndPath)
 
 TEST_F(BackendOperationsTest, BodiesOfTheWritingOperations)
 {
-    transport.reply(200, R"({"id":"u","email":"e"})");
-    transport.reply(200, deletedBody);
-    runTask(prompts.updateProfile(std::nullopt, std::nullopt));
-    runTask(history.deleteHistoryItems({}));
-
-    EXPECT_EQ(transport.requests().at(0).body, "{}");
-    EXPECT_EQ(transport.requests().at(1).body, R"({"ids":[]})");
+    struct Row
+    {
+        const char *name;
+        std::function<QCoro::Task<>()> call;
+        QByteArray answer;
+        QByteArray body;
+    };
+    const auto run = [](auto task) -> QCoro::Task<> { co_await std::move(task); };
+    const QByteArray favoriteBody = R"({"id":"f","user_id":"u","history_id":"h1","created_at":"t","input_text":"i",
+                                        "output_text":"o","tokens_used":1})";
+    const SkillCreateRequest created{.name = QStringLiteral("Mine"),
+                                     .slug = QStringLiteral("mine"),
+                                     .description = QStringLiteral("d"),
+                                     .category = QStringLiteral("text"),
+                                     .content = QStringLiteral("c"),
+                                     .isActive = false};
+    const QList<Row> rows = {
+        {"create skill", [&] { return run(prompts.createSkill(created)); }, skillBody,
+         R"({"name":"Mine","slug":"mine","description":"d","category":"text","content":"c","is_active":false})"},
+        {"update skill, all fields",
+         [&] {
+             return run(prompts.updateSkill(QStringLiteral("s1"), {.name = QStringLiteral("N"),
+                                                                   .description = QStringLiteral("D"),
+                                                                   .content = QStringLiteral("C"),
+                                                                   .category = QStringLiteral("code"),
+                                                                   .isActive = true}));
+         },
+         skillBody, R"({"name":"N","description":"D","content":"C","category":"code","is_active":true})"},
+        {"update skill, activity only",
+         [&] { return run(prompts.updateSkill(QStringLiteral("s1"), {.isActive = false})); }, skillBody,
+         R"({"is_active":false})"},
+        {"add favourite", [&] { return run(history.addFavorite(QStringLiteral("h1"))); }, favoriteBody,
+         R"({"history_id":"h1"})"},
+        {"update profile, both",
+         [&] { return run(prompts.updateProfile(QStringLiteral("Ada"), QStringLiteral("Be brief"))); },
+         R"({"id":"u","email":"e"})", R"({"full_name":"Ada","user_instructions":"Be brief"})"},
+        {"update profile, empty name only", [&] { return run(prompts.updateProfile(QString(), std::nullopt)); },
+         R"({"id":"u","email":"e"})", R"({"full_name":""})"},
+        {"update profile, nothing", [&] { return run(prompts.updateProfile(std::nullopt, std::nullopt)); },
+         R"({"id":"u","email":"e"})", "{}"},
+        {"bulk delete",
+         [&] {
+             return run(history.deleteHistoryItems({QStringLiteral("h1"), QStringLiteral("h2")}));
+         },
+         deletedBody, R"({"ids":["h1","h2"]})"},
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row &row = rows.at(i);
+        transport.reply(200, row.answer);
+        EXPECT_EQ(failureOf(row.call()), nullptr) << row.name;
+        EXPECT_EQ(bodyOf(i), QJsonDocument::fromJson(row.body).object()) << row.name;
+        EXPECT_EQ(transport.requests().at(i).header("Content-Type"), "application/json") << row.name;
+    }
 }
 
 TEST_F(BackendOperationsTest, GeneratePromptChoosesAutoDetectionAndOmitsTheGeneralModel)

@@ -4,13 +4,13 @@
 #include "auth/gotrue/identityserviceerror.h"
 #include "auth/gotrue/pkcepair.h"
 #include "platform/sessionstorage.h"
+#include "runtime/logger.h"
 
 #include <QJsonValue>
-#include <QLoggingCategory>
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcGoTrue, "lumora.auth.gotrue")
+const QString component = QStringLiteral("GoTrueClient");
 
 const QString recoveryMarker = QStringLiteral("/PASSWORD_RECOVERY");
 
@@ -50,6 +50,16 @@ GoTrueClient::GoTrueClient(QUrl projectUrl, QString anonKey, HttpTransport &tran
 {}
 
 GoTrueClient::~GoTrueClient() = default;
+
+std::optional<QUrl> GoTrueClient::parseProjectUrl(const QString &text)
+{
+    const QUrl url(text, QUrl::StrictMode);
+    const bool web = url.scheme() == QStringLiteral("https") || url.scheme() == QStringLiteral("http");
+    if (!url.isValid() || !web || url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
 
 QCoro::Task<> GoTrueClient::start()
 {
@@ -130,8 +140,9 @@ QCoro::Task<std::optional<AuthSession>> GoTrueClient::verifyEmailCode(QString em
                          {}};
     QCoro::Task<QJsonObject> sending = m_api.send(std::move(call));
     QJsonObject answer = co_await std::move(sending);
-    QCoro::Task<std::optional<AuthSession>> adopting =
-        adoptIfSession(std::move(answer), type == EmailOtpType::Recovery);
+    // A verified code signs in, whatever its type: whether that starts a password recovery is the caller's
+    // decision (the reset-code screen, a link whose type is exactly "recovery"), so no PasswordRecovery here.
+    QCoro::Task<std::optional<AuthSession>> adopting = adoptIfSession(std::move(answer), false);
     co_return co_await std::move(adopting);
 }
 
@@ -146,8 +157,8 @@ QCoro::Task<std::optional<AuthSession>> GoTrueClient::verifyLinkToken(QString to
         {}};
     QCoro::Task<QJsonObject> sending = m_api.send(std::move(call));
     QJsonObject answer = co_await std::move(sending);
-    QCoro::Task<std::optional<AuthSession>> adopting =
-        adoptIfSession(std::move(answer), type == EmailOtpType::Recovery);
+    // As for codes: the link's own type word decides about recovery, not the type it was verified as.
+    QCoro::Task<std::optional<AuthSession>> adopting = adoptIfSession(std::move(answer), false);
     co_return co_await std::move(adopting);
 }
 
@@ -271,7 +282,7 @@ QCoro::Task<AuthSession> GoTrueClient::exchangeCode(QString code)
         QCoro::Task<> removing = m_storage.remove(m_verifierKey);
         co_await std::move(removing);
     } catch (const std::exception &removal) {
-        qCWarning(lcGoTrue) << "Could not remove the code verifier:" << describe(removal);
+        Log::line(component, QStringLiteral("Could not remove the code verifier: ") + describe(removal));
     }
     if (failure) {
         std::rethrow_exception(failure);
@@ -378,7 +389,8 @@ QCoro::Task<> GoTrueClient::revoke(GoTrueSession session)
             const QJsonObject answer = co_await std::move(refreshing);
             accessToken = answer.value(QStringLiteral("access_token")).toString(accessToken);
         } catch (const std::exception &failure) {
-            qCInfo(lcGoTrue) << "Could not renew the expired session before signing out:" << describe(failure);
+            Log::line(component,
+                      QStringLiteral("Could not renew the expired session before signing out: ") + describe(failure));
         }
     }
     GoTrueApi::Call call{"POST",

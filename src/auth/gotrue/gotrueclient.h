@@ -27,10 +27,13 @@ public:
                  Scheduler &scheduler);
     ~GoTrueClient() override;
 
-    // Restores the stored session (renewing it first when it has expired or is about to; a renewal the service
-    // refuses removes it, one that cannot reach the service keeps it), delivers InitialSession to every
-    // subscriber and starts the automatic refresh. Never fails: an unreadable store counts as no session and is
-    // logged. Later calls do nothing.
+    // The project URL that `text` names: an http or https URL with a host; none for anything else.
+    static std::optional<QUrl> parseProjectUrl(const QString &text);
+
+    // Restores the stored session, delivers it in InitialSession to every subscriber without waiting for the
+    // network and starts the automatic refresh; a session that has expired or is about to is renewed right after
+    // (a renewal the service refuses ends it with SignedOut, one that cannot reach the service keeps it). Never
+    // fails: an unreadable store counts as no session and is logged. Later calls do nothing.
     QCoro::Task<> start();
 
     QString sessionStorageKey() const { return m_sessionKey; }

@@ -4,13 +4,12 @@
 #include "auth/gotrue/identityserviceerror.h"
 #include "auth/gotrue/pendingrefresh.h"
 #include "platform/sessionstorage.h"
+#include "runtime/logger.h"
 #include "runtime/tasks.h"
-
-#include <QLoggingCategory>
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcGoTrue, "lumora.auth.gotrue")
+const QString component = QStringLiteral("GoTrueClient");
 
 } // namespace
 
@@ -36,26 +35,28 @@ QCoro::Task<> SessionKeeper::start()
         QCoro::Task<std::optional<QByteArray>> reading = m_storage.retrieve(m_sessionKey);
         stored = co_await std::move(reading);
     } catch (const std::exception &failure) {
-        qCWarning(lcGoTrue) << "Could not read the stored session:" << describe(failure);
+        Log::line(component, QStringLiteral("Could not read the stored session: ") + describe(failure));
     }
     if (stored) {
         m_session = GoTrueSession::fromStored(*stored);
         if (!m_session) {
-            qCWarning(lcGoTrue) << "The stored session is unusable and is removed";
+            Log::line(component, QStringLiteral("The stored session is unusable and is removed"));
             QCoro::Task<> removing = removeStored(QStringLiteral("the unusable session"));
             co_await std::move(removing);
         }
     }
+    // The stored session goes out first, without waiting for the network; one about to expire is renewed right
+    // after (a request refused meanwhile joins that renewal).
+    m_events.open(currentAuthSession());
+    m_refreshTimer = m_scheduler.every(refreshCheckIntervalSeconds, [this] { checkExpiry(); });
     if (m_session && m_session->secondsLeft(m_scheduler.now()) < refreshMarginSeconds) {
         try {
             QCoro::Task<GoTrueSession> refreshing = refresh();
             co_await std::move(refreshing);
         } catch (const std::exception &failure) {
-            qCInfo(lcGoTrue) << "Renewing the stored session failed:" << describe(failure);
+            Log::line(component, QStringLiteral("Renewing the stored session failed: ") + describe(failure));
         }
     }
-    m_events.open(currentAuthSession());
-    m_refreshTimer = m_scheduler.every(refreshCheckIntervalSeconds, [this] { checkExpiry(); });
 }
 
 std::shared_ptr<AuthEventStream> SessionKeeper::subscribe()
@@ -203,7 +204,7 @@ QCoro::Task<GoTrueSession> SessionKeeper::refreshCurrent()
         QCoro::Task<> storing = m_storage.store(m_sessionKey, session->toStored());
         co_await std::move(storing);
     } catch (const std::exception &failure) {
-        qCWarning(lcGoTrue) << "Could not store the renewed session:" << describe(failure);
+        Log::line(component, QStringLiteral("Could not store the renewed session: ") + describe(failure));
     }
     co_return *session;
 }
@@ -217,7 +218,8 @@ QCoro::Task<> SessionKeeper::removeStored(QString context)
             QCoro::Task<> removing = m_storage.remove(key);
             co_await std::move(removing);
         } catch (const std::exception &failure) {
-            qCWarning(lcGoTrue).noquote() << "Could not remove" << context << "from storage:" << describe(failure);
+            Log::line(component,
+                      QStringLiteral("Could not remove %1 from storage: %2").arg(context, describe(failure)));
         }
     }
 }
@@ -236,6 +238,6 @@ QCoro::Task<> SessionKeeper::refreshInBackground()
         QCoro::Task<GoTrueSession> refreshing = refresh();
         co_await std::move(refreshing);
     } catch (const std::exception &failure) {
-        qCInfo(lcGoTrue) << "Automatic session renewal failed:" << describe(failure);
+        Log::line(component, QStringLiteral("Automatic session renewal failed: ") + describe(failure));
     }
 }

@@ -36,8 +36,9 @@ public:
     SessionKeeper &operator=(const SessionKeeper &) = delete;
     ~SessionKeeper();
 
-    // Restores the stored session (renewed first when about to expire; a refused renewal removes it, an
-    // unreachable service keeps it), opens the event subscriptions and starts the automatic refresh. Never fails.
+    // Restores the stored session, opens the event subscriptions with it and starts the automatic refresh; a
+    // session about to expire is renewed right after (a refused renewal ends it, an unreachable service keeps
+    // it). Never fails.
     QCoro::Task<> start();
     std::shared_ptr<AuthEventStream> subscribe();
 

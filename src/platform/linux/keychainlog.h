@@ -1,6 +1,10 @@
 #pragma once
 
-#include <QLoggingCategory>
+#include "runtime/logger.h"
 
-// Diagnostics of the Secret Service keychain ("lumora.keychain"). Never carries item data.
-Q_DECLARE_LOGGING_CATEGORY(lcKeychain)
+// Diagnostics of the Secret Service keychain, "[SecretServiceKeychain] ..." lines; may be called from its worker
+// threads. Never carries item data.
+inline void logKeychain(const QString &message)
+{
+    Log::line(u"SecretServiceKeychain", message);
+}

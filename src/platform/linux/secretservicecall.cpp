@@ -38,6 +38,12 @@ bool SecretServiceCall::settle(Keychain::ReadResult result)
     return true;
 }
 
+bool SecretServiceCall::isSettled() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_settled;
+}
+
 SecretServiceCall::Phase SecretServiceCall::phase() const
 {
     const std::lock_guard lock(m_mutex);

@@ -16,9 +16,11 @@ typedef struct _GCancellable GCancellable;
 class SecretServiceCall
 {
 public:
-    // What the worker is waiting for: an ordinary reply of the service, or an unlock prompt shown to the user.
+    // What the call is waiting for: its turn behind the calls made before it, an ordinary reply of the service, or
+    // an unlock prompt shown to the user.
     enum class Phase
     {
+        Queued,
         Reply,
         Prompt,
     };
@@ -36,6 +38,8 @@ public:
     void enterPhase(Phase phase);
     // False when the call had already been settled (the answer came too late).
     bool settle(Keychain::ReadResult result);
+    // True once the call has its answer: an abandoned call must not change anything any more.
+    bool isSettled() const;
 
     // Main-thread side.
     Phase phase() const;
@@ -45,7 +49,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    Phase m_phase = Phase::Reply;
+    Phase m_phase = Phase::Queued;
     std::chrono::steady_clock::time_point m_phaseStart;
     bool m_settled = false;
     QPromise<Keychain::ReadResult> m_promise;

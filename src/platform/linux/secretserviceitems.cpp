@@ -160,7 +160,8 @@ public:
         m_secrets.reset(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, m_call.cancellable(), &error));
         if (!m_secrets) {
             ErrorPtr failure = error.take();
-            qCWarning(lcKeychain) << "Secret Service unavailable:" << (failure ? failure->message : "no reply");
+            logKeychain(QStringLiteral("Secret Service unavailable: ") +
+                        (failure ? QString::fromUtf8(failure->message) : QStringLiteral("no reply")));
             throw Failure{KeychainStatus::notAvailable};
         }
     }
@@ -194,7 +195,7 @@ public:
         if (!locked) {
             return;
         }
-        qCInfo(lcKeychain) << "The keychain is locked; asking the Secret Service to unlock it";
+        logKeychain(QStringLiteral("The keychain is locked; asking the Secret Service to unlock it"));
         m_call.enterPhase(SecretServiceCall::Phase::Prompt);
         ErrorSlot error;
         GList *unlocked = nullptr;
@@ -204,7 +205,7 @@ public:
         fail(error, "unlock");
         m_call.enterPhase(SecretServiceCall::Phase::Reply);
         if (count == 0) {
-            qCWarning(lcKeychain) << "The keychain stayed locked";
+            logKeychain(QStringLiteral("The keychain stayed locked"));
             throw Failure{KeychainStatus::interactionNotAllowed};
         }
     }
@@ -217,7 +218,7 @@ public:
             m_secrets.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, m_call.cancellable(), &error));
         fail(error, "default collection");
         if (!collection) {
-            qCInfo(lcKeychain) << "No default keyring; asking the Secret Service to create one";
+            logKeychain(QStringLiteral("No default keyring; asking the Secret Service to create one"));
             m_call.enterPhase(SecretServiceCall::Phase::Prompt);
             collection.reset(secret_collection_create_sync(m_secrets.get(), "Login", SECRET_COLLECTION_DEFAULT,
                                                            SECRET_COLLECTION_CREATE_NONE, m_call.cancellable(),
@@ -236,6 +237,7 @@ public:
     void create(const QByteArray &data)
     {
         ObjectPtr<SecretCollection> collection = defaultCollection();
+        stopWhenAbandoned();
         const ValuePtr value(secret_value_new(data.constData(), data.size(), "application/octet-stream"));
         const QByteArray label = m_service + ": " + m_account;
         ErrorSlot error;
@@ -250,6 +252,7 @@ public:
         unlock(items);
         const ValuePtr value(secret_value_new(data.constData(), data.size(), "application/octet-stream"));
         for (GList *node = items; node; node = node->next) {
+            stopWhenAbandoned();
             ErrorSlot error;
             secret_item_set_secret_sync(SECRET_ITEM(node->data), value.get(), m_call.cancellable(), &error);
             fail(error, "replace secret");
@@ -277,6 +280,7 @@ public:
     {
         unlock(items);
         for (GList *node = items; node; node = node->next) {
+            stopWhenAbandoned();
             ErrorSlot error;
             secret_item_delete_sync(SECRET_ITEM(node->data), m_call.cancellable(), &error);
             fail(error, "delete item");
@@ -284,6 +288,15 @@ public:
     }
 
 private:
+    // The waiting side gave up on the call (and answered it already): a write now would land after what the
+    // program did next.
+    void stopWhenAbandoned()
+    {
+        if (m_call.isSettled()) {
+            throw Failure{KeychainStatus::notAvailable};
+        }
+    }
+
     void fail(ErrorSlot &slot, const char *step)
     {
         const ErrorPtr error = slot.take();
@@ -291,8 +304,8 @@ private:
             return;
         }
         const int status = statusOf(error.get(), m_call.phase());
-        qCWarning(lcKeychain).nospace() << "Secret Service " << step << " failed (" << status
-                                        << "): " << error->message;
+        logKeychain(QStringLiteral("Secret Service %1 failed (%2): %3")
+                        .arg(QLatin1String(step), QString::number(status), QString::fromUtf8(error->message)));
         throw Failure{status};
     }
 

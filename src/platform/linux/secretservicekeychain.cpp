@@ -3,6 +3,7 @@
 #include "platform/linux/keychainlog.h"
 #include "platform/linux/secretservicecall.h"
 #include "platform/linux/secretserviceitems.h"
+#include "platform/linux/serialworker.h"
 
 #include <QCoroFuture>
 #include <QTimer>
@@ -11,7 +12,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <thread>
 
 namespace {
 
@@ -24,6 +24,7 @@ std::chrono::milliseconds toMilliseconds(double seconds)
 
 SecretServiceKeychain::SecretServiceKeychain(SecretServiceLimits limits)
     : m_limits(limits)
+    , m_worker(SerialWorker::create())
 {}
 
 SecretServiceKeychain::~SecretServiceKeychain() = default;
@@ -61,20 +62,31 @@ QCoro::Task<Keychain::ReadResult> SecretServiceKeychain::perform(Operation opera
     auto call = std::make_shared<SecretServiceCall>();
     QFuture<ReadResult> answer = call->answer();
 
-    // The thread is detached: a Secret Service that never answers must not hold up the program, not even at exit.
-    std::thread([call, operation, service, account, data] {
+    // One call at a time, in the order made: a call that the watchdog gave up on may still be talking to the
+    // service, and what it does must land before what a later call does. A call given up on before its turn never
+    // runs.
+    m_worker->post([call, operation, service, account, data] {
+        if (call->isSettled()) {
+            return;
+        }
+        call->enterPhase(SecretServiceCall::Phase::Reply);
         SecretServiceItems items(*call);
         call->settle(items.run(operation, service, account, data));
-    }).detach();
+    });
 
-    // The watchdog gives each phase of the call its own limit: a reply of the service, or an unlock prompt.
+    // The watchdog gives each phase of the call its own limit: its turn (as long as the call before it may take),
+    // a reply of the service, or an unlock prompt.
     const SecretServiceLimits limits = m_limits;
     const auto checkEvery = toMilliseconds(std::min(limits.replySeconds, limits.promptSeconds));
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [&watchdog, call, limits, checkEvery] {
-        const bool prompting = call->phase() == SecretServiceCall::Phase::Prompt;
-        const auto limit = toMilliseconds(prompting ? limits.promptSeconds : limits.replySeconds);
+        const SecretServiceCall::Phase phase = call->phase();
+        const bool prompting = phase == SecretServiceCall::Phase::Prompt;
+        const double limitSeconds = phase == SecretServiceCall::Phase::Queued
+                                        ? limits.replySeconds + limits.promptSeconds
+                                        : (prompting ? limits.promptSeconds : limits.replySeconds);
+        const auto limit = toMilliseconds(limitSeconds);
         const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(call->timeInPhase());
         if (spent < limit) {
             // The phase may change meanwhile: look again within the shorter of the two limits.
@@ -82,10 +94,10 @@ QCoro::Task<Keychain::ReadResult> SecretServiceKeychain::perform(Operation opera
             return;
         }
         if (prompting) {
-            qCWarning(lcKeychain) << "Nobody answered the keychain prompt; dismissing it";
+            logKeychain(QStringLiteral("Nobody answered the keychain prompt; dismissing it"));
             call->abandon(KeychainStatus::interactionNotAllowed);
         } else {
-            qCWarning(lcKeychain) << "The Secret Service did not answer in time";
+            logKeychain(QStringLiteral("The Secret Service did not answer in time"));
             call->abandon(KeychainStatus::notAvailable);
         }
     });

@@ -3,6 +3,10 @@
 #include "platform/keychain.h"
 #include "platform/linux/secretserviceitems.h"
 
+#include <memory>
+
+class SerialWorker;
+
 // How long a keychain call may wait for the Secret Service.
 struct SecretServiceLimits
 {
@@ -13,9 +17,11 @@ struct SecretServiceLimits
     double promptSeconds = 60.0;
 };
 
-// The keychain over the Secret Service (gnome-keyring, KWallet, KeePassXC, ...) through libsecret. Each call runs
-// libsecret's blocking API on a thread of its own and is awaited on the main thread with a watchdog, so a service
-// that does not answer, or an unlock prompt that nobody answers, ends with a status instead of a hang. Item data is
+// The keychain over the Secret Service (gnome-keyring, KWallet, KeePassXC, ...) through libsecret. Calls run
+// libsecret's blocking API one at a time, in the order made, on a worker thread, and are awaited on the main thread
+// with a watchdog, so a service that does not answer, or an unlock prompt that nobody answers, ends with a status
+// instead of a hang. A call that ended that way changes nothing afterwards: it never starts when its turn comes too
+// late, stops before its next write, and whatever it still had in flight lands before any later call. Item data is
 // never logged.
 class SecretServiceKeychain : public Keychain
 {
@@ -34,4 +40,5 @@ private:
     QCoro::Task<ReadResult> perform(Operation operation, QString service, QString account, QByteArray data);
 
     SecretServiceLimits m_limits;
+    std::shared_ptr<SerialWorker> m_worker;
 };

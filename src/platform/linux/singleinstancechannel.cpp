@@ -1,13 +1,14 @@
 #include "platform/linux/singleinstancechannel.h"
 
+#include "runtime/logger.h"
+
 #include <QLocalSocket>
-#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QUrl>
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcInstance, "lumora.instance")
+const QString component = QStringLiteral("SingleInstanceChannel");
 
 // The protocol: one encoded URL per line, and an empty line that ends the message.
 constexpr char separator = '\n';
@@ -51,13 +52,13 @@ bool SingleInstanceChannel::listen()
         return true;
     }
     if (isServed()) {
-        qCInfo(lcInstance) << "Another instance is running";
+        Log::line(component, QStringLiteral("Another instance is running"));
         return false;
     }
     // Nobody answers on the socket: whatever is left at its path belongs to an instance that is gone.
     QLocalServer::removeServer(m_serverName);
     if (!m_server.listen(m_serverName)) {
-        qCWarning(lcInstance) << "Cannot listen for later starts:" << m_server.errorString();
+        Log::line(component, QStringLiteral("Cannot listen for later starts: ") + m_server.errorString());
         return false;
     }
     return true;
@@ -83,7 +84,7 @@ bool SingleInstanceChannel::handOff(const QStringList &urls) const
     socket.write(message);
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(writeMilliseconds)) {
-            qCWarning(lcInstance) << "The running instance did not take the URLs:" << socket.errorString();
+            Log::line(component, QStringLiteral("The running instance did not take the URLs: ") + socket.errorString());
             return false;
         }
     }
@@ -91,7 +92,7 @@ bool SingleInstanceChannel::handOff(const QStringList &urls) const
     if (socket.state() != QLocalSocket::UnconnectedState) {
         socket.waitForDisconnected(writeMilliseconds);
     }
-    qCInfo(lcInstance) << "Handed" << urls.size() << "URL(s) to the running instance";
+    Log::line(component, QStringLiteral("Handed %1 URL(s) to the running instance").arg(urls.size()));
     return true;
 }
 
@@ -117,7 +118,7 @@ void SingleInstanceChannel::acceptConnections()
 void SingleInstanceChannel::readMessage(QLocalSocket *socket)
 {
     if (socket->bytesAvailable() > maximumMessageBytes) {
-        qCWarning(lcInstance) << "Dropped an oversized message from a later start";
+        Log::line(component, QStringLiteral("Dropped an oversized message from a later start"));
         socket->abort();
         return;
     }
@@ -140,6 +141,6 @@ void SingleInstanceChannel::readMessage(QLocalSocket *socket)
         }
     }
     // The URLs carry sign-in tokens: only their number is logged.
-    qCInfo(lcInstance) << "A later start handed over" << urls.size() << "URL(s)";
+    Log::line(component, QStringLiteral("A later start handed over %1 URL(s)").arg(urls.size()));
     Q_EMIT urlsReceived(urls);
 }

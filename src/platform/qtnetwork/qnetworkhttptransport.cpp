@@ -47,6 +47,14 @@ TransportError::Kind kindOf(QNetworkReply::NetworkError error, bool deadlinePass
     }
 }
 
+// The coroutine resumes inside the reply's finished signal and ends there; when abort() emitted that signal (the
+// deadline below, or Qt's own transfer timeout), Qt goes on using the reply after the signal returns. So the reply
+// is released with deleteLater, never deleted while one of its signals runs.
+struct DeleteLater
+{
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+
 } // namespace
 
 QNetworkHttpTransport::QNetworkHttpTransport(HttpTransportLimits limits)
@@ -63,20 +71,23 @@ QCoro::Task<HttpResponse> QNetworkHttpTransport::send(HttpRequest request)
     }
     networkRequest.setTransferTimeout(static_cast<int>(toMilliseconds(m_limits.idleTimeoutSeconds).count()));
 
-    std::unique_ptr<QNetworkReply> reply(m_manager.sendCustomRequest(networkRequest, request.method, request.body));
+    const std::unique_ptr<QNetworkReply, DeleteLater> reply(
+        m_manager.sendCustomRequest(networkRequest, request.method, request.body));
 
     const double deadlineSeconds = request.timeoutSeconds > 0 ? request.timeoutSeconds : m_limits.resourceLimitSeconds;
     bool deadlinePassed = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&deadlinePassed, raw = reply.get()] {
+    // A child of the reply: when the deadline aborts the request, the coroutine ends inside this timer's timeout
+    // signal, so the timer goes later, with the reply.
+    auto *deadline = new QTimer(reply.get());
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply.get(), [&deadlinePassed, raw = reply.get()] {
         deadlinePassed = true;
         raw->abort();
     });
-    deadline.start(toMilliseconds(deadlineSeconds));
+    deadline->start(toMilliseconds(deadlineSeconds));
 
     co_await reply.get();
-    deadline.stop();
+    deadline->stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid() && !deadlinePassed) {

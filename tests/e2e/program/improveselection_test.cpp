@@ -13,6 +13,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -479,6 +480,134 @@ TEST_F(ImproveSelectionWithSlowModel, PanelShowsProcessingUntilTheAnswerReplaces
         << target.toPlainText().toStdString() << "\n"
         << program->output().constData() << server->output().constData();
     EXPECT_TRUE(panelShows(Tint::Green, QStringLiteral("overlay-success-after-processing")));
+}
+
+// A GTK program that holds a selection, started by the test: an entry with "highlighted minutes ago", its first
+// word selected (which makes it the PRIMARY selection). Prints "ready" once selected and "changed" on any edit.
+const QString staleSelectionProgram = QStringLiteral(R"(
+import gi
+gi.require_version("Gtk", "3.0")
+from gi.repository import GLib, Gtk
+window = Gtk.Window(title="lumora-stale-selection")
+entry = Gtk.Entry()
+entry.set_text("highlighted minutes ago")
+entry.connect("changed", lambda *_: print("changed", flush=True))
+window.add(entry)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+def select():
+    entry.grab_focus()
+    entry.select_region(0, 11)
+    print("ready", flush=True)
+    return False
+GLib.timeout_add(200, select)
+Gtk.main()
+)");
+
+// PRIMARY keeps the last selection made anywhere. Text highlighted earlier in another program is not what the user
+// means while typing in this window: nothing is improved, and neither window changes.
+TEST_F(ImproveSelection, StaleSelectionOfAnotherProgramIsNeverImproved)
+{
+    signIn();
+    auto program = startProgram();
+    Child other(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), staleSelectionProgram});
+    ASSERT_TRUE(other.waitForOutput("ready")) << other.output().constData();
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
+                                                QStringLiteral("--name"), QStringLiteral("^lumora-stale-selection$"),
+                                                QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+    QByteArray primary;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            run(QStringLiteral("xclip"),
+                {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("primary")}, &primary);
+            return primary == "highlighted";
+        },
+        5000))
+        << primary.constData();
+
+    QTextCursor cursor = target.textCursor();
+    cursor.clearSelection();
+    target.setTextCursor(cursor);
+    ASSERT_TRUE(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target.winId())}));
+    ASSERT_TRUE(waitUntil([&] { return target.hasFocus() && target.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
+
+    EXPECT_TRUE(panelShows(Tint::Red, QStringLiteral("overlay-error-stale-selection")))
+        << "the status panel did not show an error\n"
+        << program->output().constData();
+    EXPECT_TRUE(program->output().contains("Could not get focused element: selection owned by another program"))
+        << program->output().constData();
+    pump(1000);
+    EXPECT_EQ(target.toPlainText(), draft);
+    EXPECT_FALSE(other.output().contains("changed")) << other.output().constData();
+    EXPECT_FALSE(program->output().contains("highlighted")) << "selected text reached the log";
+    EXPECT_EQ(server->output().count("/api/v1/prompts/generate"), 0) << server->output().constData();
+}
+
+// A stand-in for a terminal emulator: a GTK window whose WM_CLASS is Alacritty's, not on the accessibility bus and
+// owning no selection. Like a terminal it copies its selected text ("ls -la") to the clipboard on Ctrl+Shift+C,
+// pastes the clipboard on Ctrl+Shift+V and treats Ctrl+C as an interrupt. Prints what happened.
+const QString terminalProgram = QStringLiteral(R"(
+import gi
+gi.require_version("Gtk", "3.0")
+gi.require_version("Gdk", "3.0")
+from gi.repository import Gdk, Gtk
+window = Gtk.Window(title="lumora-terminal")
+window.set_wmclass("Alacritty", "Alacritty")
+window.set_default_size(400, 100)
+clipboard = Gtk.Clipboard.get(Gdk.SELECTION_CLIPBOARD)
+def pasted(_, text):
+    print("pasted: %s" % (text or ""), flush=True)
+def key(_, event):
+    ctrl = event.state & Gdk.ModifierType.CONTROL_MASK
+    shift = event.state & Gdk.ModifierType.SHIFT_MASK
+    name = Gdk.keyval_name(Gdk.keyval_to_lower(event.keyval))
+    if ctrl and not shift and name in ("c", "v"):
+        print("interrupt" if name == "c" else "literal ctrl+v", flush=True)
+    elif ctrl and shift and name == "c":
+        clipboard.set_text("ls -la", -1)
+        print("copied", flush=True)
+    elif ctrl and shift and name == "v":
+        clipboard.request_text(pasted)
+    return True
+window.connect("key-press-event", key)
+window.connect("destroy", Gtk.main_quit)
+window.show_all()
+print("ready", flush=True)
+Gtk.main()
+)");
+
+// In a terminal Ctrl+C interrupts and Ctrl+V is not paste: the copy fallback sends Ctrl+Shift+C and the paste
+// Ctrl+Shift+V.
+TEST_F(ImproveSelection, TerminalGetsItsOwnCopyAndPasteKeys)
+{
+    signIn();
+    auto program = startProgram();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    QProcess terminal;
+    terminal.setProcessEnvironment(environment);
+    terminal.setProcessChannelMode(QProcess::MergedChannels);
+    QByteArray output;
+    QObject::connect(&terminal, &QProcess::readyRead, [&] { output += terminal.readAll(); });
+    terminal.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), terminalProgram});
+    ASSERT_TRUE(waitUntil([&] { return output.contains("ready"); }, 15000)) << output.constData();
+    ASSERT_TRUE(run(QStringLiteral("xdotool"),
+                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
+                     QStringLiteral("^lumora-terminal$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")}));
+
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
+
+    EXPECT_TRUE(waitUntil([&] { return output.contains("pasted: ") && !output.endsWith("pasted: \n"); }, 20000))
+        << output.constData() << program->output().constData();
+    EXPECT_TRUE(output.contains("copied")) << output.constData();
+    EXPECT_FALSE(output.contains("interrupt")) << output.constData();
+    EXPECT_FALSE(output.contains("literal ctrl+v")) << output.constData();
+    EXPECT_TRUE(program->output().contains("[AccessibilityManager] Selection read through the copy fallback"))
+        << program->output().constData();
+    terminal.kill();
+    terminal.waitForFinished(5000);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-// X11Accessibility against the test session's X server: PRIMARY owned by a line edit of this process, by another
-// client (xclip), or by a scripted owner on a connection of its own.
+// X11Accessibility and X11PrimarySelection against the test session's X server: PRIMARY owned by a line edit of this
+// process, by another client (xclip), or by a scripted owner on a connection of its own, focused or not.
 #include "e2e/x11/x11testsupport.h"
 #include "platform/linux/x11/x11accessibility.h"
 #include "platform/linux/x11/x11atoms.h"
+#include "platform/linux/x11/x11primaryselection.h"
+#include "platform/linux/x11/xcbreply.h"
 #include "support/runtask.h"
 
 #include <QApplication>
@@ -11,7 +13,6 @@
 #include <QProcess>
 #include <QTimer>
 
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
@@ -22,11 +23,9 @@ using Outcome = SelectionRead::Outcome;
 xcb_window_t primaryOwner()
 {
     xcb_connection_t *connection = qtConnection();
-    xcb_get_selection_owner_reply_t *reply =
-        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr);
-    const xcb_window_t owner = reply ? reply->owner : XCB_NONE;
-    std::free(reply);
-    return owner;
+    const XcbReply<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, XCB_ATOM_PRIMARY), nullptr));
+    return reply ? reply->owner : XCB_NONE;
 }
 
 void clearPrimary()
@@ -57,7 +56,7 @@ public:
         , m_window(xcb_generate_id(m_connection))
     {
         const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data;
-        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 1, 1, 0,
+        xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, m_window, screen->root, 0, 0, 40, 20, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
         m_utf8 = internAtom(m_connection, "UTF8_STRING");
         xcb_set_selection_owner(m_connection, m_window, XCB_ATOM_PRIMARY, XCB_CURRENT_TIME);
@@ -69,14 +68,30 @@ public:
 
     xcb_window_t window() const { return m_window; }
 
+    // Shows the owner's window with `windowClass` as its WM_CLASS ("instance\0class\0") and gives it the focus.
+    bool focus(const QByteArray &windowClass = QByteArrayLiteral("scripted\0Scripted\0"))
+    {
+        xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, m_window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                            windowClass.size(), windowClass.constData());
+        xcb_map_window(m_connection, m_window);
+        xcb_flush(m_connection);
+        return waitUntil([this] {
+            xcb_set_input_focus(m_connection, XCB_INPUT_FOCUS_POINTER_ROOT, m_window, XCB_CURRENT_TIME);
+            xcb_flush(m_connection);
+            xcb_connection_t *connection = qtConnection();
+            const XcbReply<xcb_get_input_focus_reply_t> reply(
+                xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+            return reply && reply->focus == m_window;
+        });
+    }
+
 private:
     void serve()
     {
-        while (xcb_generic_event_t *event = xcb_poll_for_event(m_connection)) {
+        while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(m_connection)}) {
             if ((event->response_type & ~0x80) == XCB_SELECTION_REQUEST) {
-                answer(*reinterpret_cast<xcb_selection_request_event_t *>(event));
+                answer(*reinterpret_cast<xcb_selection_request_event_t *>(event.get()));
             }
-            std::free(event);
         }
     }
 
@@ -126,8 +141,12 @@ class X11AccessibilityTest : public ::testing::Test
 protected:
     void SetUp() override { clearPrimary(); }
 
-    SelectionRead read() { return runTask(m_accessibility.readSelectedText()); }
+    // PRIMARY whoever owns it.
+    SelectionRead read() { return runTask(m_primary.read()); }
+    // PRIMARY only when the focused window's program owns it.
+    SelectionRead readFocused() { return runTask(m_accessibility.readFocusedWindowSelection()); }
 
+    X11PrimarySelection m_primary{qtConnection(), X11Accessibility::defaultSelectionWaitSeconds};
     X11Accessibility m_accessibility{qtConnection()};
 };
 
@@ -149,7 +168,7 @@ TEST_P(SelectedTextInALineEdit, IsReadFromPrimary)
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
     ASSERT_TRUE(waitUntil([] { return primaryOwner() != XCB_NONE; }));
 
-    const SelectionRead selection = read();
+    const SelectionRead selection = readFocused();
     EXPECT_EQ(selection.outcome, Outcome::Text);
     EXPECT_EQ(selection.text, text);
     resetKeyboard();
@@ -188,9 +207,51 @@ INSTANTIATE_TEST_SUITE_P(X11, SelectionOfAnotherClient, ::testing::Values(40, 6'
 
 TEST_F(X11AccessibilityTest, NoOwnerMeansNoFocusedElement)
 {
-    const SelectionRead selection = read();
-    EXPECT_EQ(selection.outcome, Outcome::NoFocusedElement);
-    EXPECT_EQ(selection.errorValue, QStringLiteral("no selection owner"));
+    for (const SelectionRead &selection : {read(), readFocused()}) {
+        EXPECT_EQ(selection.outcome, Outcome::NoFocusedElement);
+        EXPECT_EQ(selection.errorValue, QStringLiteral("no selection owner"));
+    }
+}
+
+// PRIMARY keeps what was highlighted last, anywhere: a selection another program made earlier is not the focused
+// window's, and is never read as such; once that program's window has the focus, it is.
+TEST_F(X11AccessibilityTest, PrimaryOfAnotherProgramIsReadOnlyWhileThatProgramIsFocused)
+{
+    TargetLineEdit focusedHere(QStringLiteral("typing here"));
+    ASSERT_TRUE(focusedHere.showFocused());
+    ScriptedOwner elsewhere(ScriptedOwner::Behaviour::AnswerUtf8, QStringLiteral("highlighted minutes ago"));
+    ASSERT_TRUE(waitUntil([&elsewhere] { return primaryOwner() == elsewhere.window(); }));
+
+    const SelectionRead stale = readFocused();
+    EXPECT_EQ(stale.outcome, Outcome::NoFocusedElement);
+    EXPECT_EQ(stale.errorValue, QStringLiteral("selection owned by another program"));
+    EXPECT_EQ(stale.text, QString());
+
+    ASSERT_TRUE(elsewhere.focus());
+    const SelectionRead own = readFocused();
+    EXPECT_EQ(own.outcome, Outcome::Text);
+    EXPECT_EQ(own.text, QStringLiteral("highlighted minutes ago"));
+}
+
+TEST_F(X11AccessibilityTest, FocusedTerminalIsKnownByItsWindowClass)
+{
+    struct Row
+    {
+        QByteArray windowClass;
+        FocusedProgramKind kind;
+    };
+    const QList<Row> rows = {
+        {QByteArrayLiteral("gnome-terminal-server\0Gnome-terminal\0"), FocusedProgramKind::Terminal},
+        {QByteArrayLiteral("Alacritty\0Alacritty\0"), FocusedProgramKind::Terminal},
+        {QByteArrayLiteral("xterm\0XTerm\0"), FocusedProgramKind::TerminalPastingSelection},
+        {QByteArrayLiteral("urxvt\0URxvt\0"), FocusedProgramKind::TerminalPastingSelection},
+        {QByteArrayLiteral("gedit\0Gedit\0"), FocusedProgramKind::Ordinary},
+    };
+    for (const Row &row : rows) {
+        ScriptedOwner window(ScriptedOwner::Behaviour::Refuse, {});
+        ASSERT_TRUE(window.focus(row.windowClass));
+        EXPECT_EQ(m_accessibility.focusedProgramKind(), row.kind) << row.windowClass.constData();
+    }
 }
 
 struct OwnerRow
@@ -257,7 +318,8 @@ TEST(X11AccessibilityWithoutDisplay, IsUntrustedAndReadsNothing)
     X11Accessibility accessibility(nullptr);
     EXPECT_FALSE(accessibility.isProcessTrusted());
     EXPECT_FALSE(accessibility.isProcessTrustedWithPrompt());
-    const SelectionRead selection = runTask(accessibility.readSelectedText());
+    EXPECT_EQ(accessibility.focusedProgramKind(), FocusedProgramKind::Ordinary);
+    const SelectionRead selection = runTask(accessibility.readFocusedWindowSelection());
     EXPECT_EQ(selection.outcome, Outcome::NoFocusedElement);
     EXPECT_EQ(selection.errorValue, QStringLiteral("no X11 display"));
 }
@@ -311,5 +373,35 @@ INSTANTIATE_TEST_SUITE_P(
                       ReasonRow{"NoDisplayAtAll", "", "", "", false, false, "No X11 display"},
                       ReasonRow{"ServerWithoutXTest", ":0", "", "x11", true, false, "XTEST"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Reached through XWayland, the program works with X11 programs only, and says so.
+TEST(SessionLimitation, NamesWhatWorksInAWaylandSession)
+{
+    struct Row
+    {
+        const char *name;
+        const char *waylandDisplay;
+        const char *sessionType;
+        bool connected;
+        bool limited;
+    };
+    const Row rows[] = {
+        {"X11 session", "", "x11", true, false},
+        {"XWayland", "wayland-0", "wayland", true, true},
+        {"Wayland session type only", "", "wayland", true, true},
+        {"Wayland without X11 (unsupported instead)", "wayland-0", "wayland", false, false},
+    };
+    for (const Row &row : rows) {
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":0"));
+        if (*row.waylandDisplay) {
+            environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QString::fromLatin1(row.waylandDisplay));
+        }
+        environment.insert(QStringLiteral("XDG_SESSION_TYPE"), QString::fromLatin1(row.sessionType));
+        const QString limitation = X11Accessibility::sessionLimitationFor(environment, row.connected);
+        EXPECT_EQ(limitation.contains(QStringLiteral("X11 programs only")), row.limited) << row.name;
+        EXPECT_EQ(limitation.isEmpty(), !row.limited) << row.name;
+    }
+}
 
 } // namespace

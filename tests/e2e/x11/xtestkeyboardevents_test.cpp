@@ -72,14 +72,18 @@ TEST_P(KeyTranslation, TargetReceivesExactlyTheTranslatedCombination)
 
 INSTANTIATE_TEST_SUITE_P(
     X11, KeyTranslation,
-    ::testing::Values(TranslationRow{"CommandCIsControlC", 8, command, Qt::Key_C, Qt::ControlModifier},
-                      TranslationRow{"CommandVIsControlV", 9, command, Qt::Key_V, Qt::ControlModifier},
-                      TranslationRow{"CommandAIsControlA", 0, command, Qt::Key_A, Qt::ControlModifier},
-                      TranslationRow{"ControlIsControl", 8, control, Qt::Key_C, Qt::ControlModifier},
-                      TranslationRow{"CommandShiftI", 34, command | shift, Qt::Key_I,
-                                     Qt::ControlModifier | Qt::ShiftModifier},
-                      TranslationRow{"OptionIsAlt", 32, option, Qt::Key_U, Qt::AltModifier},
-                      TranslationRow{"NoModifiers", 49, 0, Qt::Key_Space, Qt::NoModifier}),
+    ::testing::Values(
+        TranslationRow{"CommandCIsControlC", 8, command, Qt::Key_C, Qt::ControlModifier},
+        TranslationRow{"CommandVIsControlV", 9, command, Qt::Key_V, Qt::ControlModifier},
+        TranslationRow{"CommandAIsControlA", 0, command, Qt::Key_A, Qt::ControlModifier},
+        TranslationRow{"ControlIsControl", 8, control, Qt::Key_C, Qt::ControlModifier},
+        TranslationRow{"CommandShiftI", 34, command | shift, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier},
+        TranslationRow{"OptionIsAlt", 32, option, Qt::Key_U, Qt::AltModifier},
+        TranslationRow{"NoModifiers", 49, 0, Qt::Key_Space, Qt::NoModifier},
+        // A terminal's copy and paste keys
+        TranslationRow{"TerminalCopy", 8, command | shift, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier},
+        TranslationRow{"TerminalPaste", 9, command | shift, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier},
+        TranslationRow{"ShiftInsert", 114, shift, Qt::Key_Insert, Qt::ShiftModifier}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(XTestKeyboardEventsTest, CopyAndPasteReallyHappenInTheTarget)

@@ -189,7 +189,8 @@ TEST_F(GoTrueServer, PasswordResetByTokenHashAndByLink)
     runTask(client().requestPasswordReset(first, recoveryUrl));
     const QString tokenHash = server->lastMail(first).value(QStringLiteral("token_hash")).toString();
     EXPECT_TRUE(runTask(client().verifyLinkToken(tokenHash, EmailOtpType::Recovery)));
-    EXPECT_EQ(events(), (QStringList{QStringLiteral("SignedIn+"), QStringLiteral("PasswordRecovery+")}));
+    // Verified as a recovery, the token hash only signs in: the link's own type word decides about recovery mode.
+    EXPECT_EQ(events(), QStringList{QStringLiteral("SignedIn+")});
 
     runTask(client().requestPasswordReset(second, recoveryUrl));
     const QUrl callback(server->redirectOf(QUrl(server->lastMail(second).value(QStringLiteral("link")).toString())));

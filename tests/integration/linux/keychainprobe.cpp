@@ -5,6 +5,7 @@
 //   keychainprobe read|add <service> <account> <reply seconds> <prompt seconds>
 //   keychainprobe occupy    takes the Secret Service's bus name, prints "ready" and never answers a call
 #include "platform/linux/secretservicekeychain.h"
+#include "runtime/logger.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -15,6 +16,13 @@
 #include <unistd.h>
 
 namespace {
+
+// The keychain's log lines go to standard error: standard output carries only the probe's answer.
+class StandardErrorSink : public LogSink
+{
+public:
+    void writeLine(const QString &line) override { std::fprintf(stderr, "%s\n", qPrintable(line)); }
+};
 
 int occupy()
 {
@@ -62,6 +70,8 @@ QCoro::Task<> probe(QStringList arguments, int &status)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // Never destroyed: a detached keychain worker may still log while the process ends.
+    Log::setSink(new StandardErrorSink);
     const QStringList arguments = app.arguments();
     if (arguments.value(1) == QStringLiteral("occupy")) {
         return occupy();

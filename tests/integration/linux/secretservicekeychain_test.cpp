@@ -144,6 +144,18 @@ TEST_F(SecretServiceKeychainTest, CallsInFlightTogetherAllComplete)
     }
 }
 
+TEST_F(SecretServiceKeychainTest, CallsMadeTogetherTakeEffectInTheOrderMade)
+{
+    // A sign-out's removal made while the store before it is still under way: the item must end up removed.
+    for (int round = 0; round < 5; ++round) {
+        QCoro::Task<int> storing = keychain.add(service, account, "session");
+        QCoro::Task<int> removing = keychain.remove(service, account);
+        EXPECT_EQ(runTask(std::move(storing)), S::success) << round;
+        EXPECT_EQ(runTask(std::move(removing)), S::success) << round;
+        EXPECT_EQ(read().status, S::itemNotFound) << round;
+    }
+}
+
 // Keychains in child processes on a session bus of the test's own, with its own home, data and runtime
 // directories, so that the keyring daemons it starts never touch the test session's keyring. (A process connects to
 // one session bus, once.)

@@ -1,74 +1,43 @@
-#include "../gotrue/wordloomserverprocess.h"
-#include "auth/authservice.h"
-#include "auth/gotrue/gotrueclient.h"
-#include "auth/keychainauthstorage.h"
-#include "auth/supabasemanager.h"
-#include "backend/apiclient.h"
-#include "backend/appstate.h"
-#include "backend/promptservice.h"
-#include "fakes/fakewebauthsession.h"
-#include "platform/linux/secretservicekeychain.h"
-#include "platform/qtnetwork/qnetworkhttptransport.h"
+#include "programsession.h"
 #include "runtime/logger.h"
-#include "runtime/qtscheduler.h"
 #include "support/qtprinters.h"
-#include "support/taskoutcome.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QUuid>
+#include <QTimer>
 
 namespace {
 
 const QString email = QStringLiteral("ada@example.com");
 const QString password = QStringLiteral("correct horse battery");
 
-// Everything one run of the program builds for its session, over one keychain service name.
-struct ProgramSession
-{
-    explicit ProgramSession(const QString &origin, const QString &keychainService)
-        : storage(keychainService, keychain)
-        , client(QUrl(origin), QStringLiteral("local-anon-key"), transport, storage, scheduler)
-        , api(origin, transport, client)
-        , prompts(api, state)
-        , manager(client, api, state, prompts, webAuth)
-        , auth(client, state, api, keychain)
-    {
-        manager.startAuthListener();
-        runTask(client.start());
-    }
-
-    QtScheduler scheduler;
-    QNetworkHttpTransport transport;
-    SecretServiceKeychain keychain;
-    KeychainAuthStorage storage;
-    GoTrueClient client;
-    AppState state{scheduler};
-    APIClient api;
-    PromptService prompts;
-    FakeWebAuthSession webAuth;
-    SupabaseManager manager;
-    AuthService auth;
-};
-
-// Runs the event loop until `condition` holds or ten seconds have passed.
-bool eventually(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return condition();
-}
-
 class SignedInSession : public ::testing::Test
 {
 protected:
-    WordloomServerProcess server{{QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
-                                  QStringLiteral("--initial-credits"), QStringLiteral("40")}};
-    // A keychain service of this test's own, so runs never see each other's sessions.
-    const QString keychainService = QStringLiteral("lumora.test.") + QUuid::createUuid().toString(QUuid::Id128);
+    explicit SignedInSession(const QStringList &serverFlags = {})
+        : server(QStringList{QStringLiteral("--seed-user"), email + QLatin1Char(':') + password,
+                             QStringLiteral("--initial-credits"), QStringLiteral("40")} +
+                 serverFlags)
+    {}
+
+    WordloomServerProcess server;
+    const QString keychainService = privateKeychainService();
     CapturedLog log;
+};
+
+// Access tokens that live ten seconds (the server's shortest lifetime): a restart finds its stored token refused.
+class ShortLivedToken : public SignedInSession
+{
+protected:
+    ShortLivedToken()
+        : SignedInSession({QStringLiteral("--jwt-expiry"), QStringLiteral("10")})
+    {}
+
+    // Whether the identity service still accepts `accessToken`.
+    bool accepted(const QString &accessToken)
+    {
+        const auto answer = server.browser().Get(
+            "/auth/v1/user", httplib::Headers{{"Authorization", "Bearer " + accessToken.toStdString()}});
+        return answer && answer->status == 200;
+    }
 };
 
 TEST_F(SignedInSession, PasswordSignInLoadsProfileAndCreditsAndSurvivesARestart)
@@ -127,6 +96,36 @@ TEST_F(SignedInSession, SignOutClearsTheStateAndTheStoredSession)
     QCoreApplication::processEvents();
     EXPECT_FALSE(restarted.manager.isAuthenticated());
     EXPECT_TRUE(log.contains(u"[SupabaseManager] Auth event: signedOut"));
+}
+
+TEST_F(ShortLivedToken, StoredTokenRefusedDuringTheProfileLoadIsRenewedAndTheUserStaysSignedIn)
+{
+    QString storedToken;
+    {
+        ProgramSession first(server.origin(), keychainService);
+        runTask(first.auth.signIn(email, password));
+        ASSERT_TRUE(eventually([&] { return first.state.isAuthenticated(); }));
+        storedToken = first.api.accessToken();
+    }
+    // The token's own lifetime is what this waits for: the server process has no clock to move.
+    QDeadlineTimer patience(30000);
+    while (accepted(storedToken) && !patience.hasExpired()) {
+        QEventLoop pause;
+        QTimer::singleShot(250, &pause, &QEventLoop::quit);
+        pause.exec();
+    }
+    ASSERT_FALSE(accepted(storedToken));
+
+    // The restart delivers the stored session at once; its profile load meets the 401 while the listener is busy.
+    ProgramSession second(server.origin(), keychainService);
+
+    ASSERT_TRUE(eventually([&] { return second.state.isAuthenticated() && second.state.credits() == 40; }));
+    EXPECT_EQ(second.state.user()->email, email);
+    EXPECT_NE(second.api.accessToken(), storedToken);
+    EXPECT_FALSE(log.contains(u"Token refresh failed"));
+    EXPECT_FALSE(log.contains(u"[SupabaseManager] Auth event: signedOut"));
+    EXPECT_TRUE(second.manager.isAuthenticated());
+    runTask(second.auth.signOut());
 }
 
 } // namespace

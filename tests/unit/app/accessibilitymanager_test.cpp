@@ -50,34 +50,161 @@ TEST_F(AccessibilityManagerTest, TrustedCheckDoesNothingElse)
     EXPECT_TRUE(alerts.shown.isEmpty());
 }
 
-TEST_F(AccessibilityManagerTest, SelectionReadOutcomes)
+// The accessibility interface is asked first, then the focused window's own selection; the log names the path that
+// served or why each missed, never the text.
+// In a session where only X11 programs can be reached the program says so: in the log, and once in the alert.
+TEST_F(AccessibilityManagerTest, PartlyReachableSessionSaysWhatWorks)
 {
+    platform.limitation = QStringLiteral("This is a Wayland session: only X11 programs can be reached.");
+    CapturedLog limitationLog;
+
+    EXPECT_TRUE(accessibility.checkAccessibilityPermission());
+    EXPECT_TRUE(accessibility.checkAccessibilityPermission());
+    scheduler.advance(1.0);
+
+    EXPECT_EQ(limitationLog.count(u"only X11 programs"), 1);
+    ASSERT_EQ(alerts.shown.size(), 1);
+    EXPECT_EQ(alerts.shown.at(0).informativeText, platform.limitation);
+    EXPECT_EQ(alerts.shown.at(0).buttons, QStringList{QStringLiteral("OK")});
+    EXPECT_EQ(platform.promptCount, 0);
+    EXPECT_TRUE(workspace.openedPanes.isEmpty());
+
+    // Without trust the usual instructions come first, the limitation after them.
+    platform.trusted = false;
+    EXPECT_FALSE(accessibility.checkAccessibilityPermission());
+    scheduler.advance(0.5);
+    ASSERT_EQ(alerts.shown.size(), 2);
+    EXPECT_TRUE(alerts.shown.at(1).informativeText.startsWith(QStringLiteral("Lumora Prompt needs Accessibility")));
+    EXPECT_TRUE(alerts.shown.at(1).informativeText.endsWith(QStringLiteral("\n\n") + platform.limitation));
+}
+
+TEST_F(AccessibilityManagerTest, SelectionPathsInOrder)
+{
+    const SelectionRead elementMiss{Outcome::NoFocusedElement, {}, QStringLiteral("no focused element")};
     struct Row
     {
+        const char *name;
         bool trusted;
-        SelectionRead read;
+        SelectionRead element;
+        SelectionRead window;
         std::optional<QString> expected;
-        QString logLine;
+        QStringList log;
     };
     const QList<Row> rows = {
-        {true, {Outcome::Text, QStringLiteral("fix the bug"), {}}, QStringLiteral("fix the bug"), {}},
-        {true, {Outcome::Text, QString(), {}}, std::nullopt, {}},
-        {true,
-         {Outcome::NoFocusedElement, {}, QStringLiteral("no selection owner")},
+        {"accessibility interface serves",
+         true,
+         {Outcome::Text, QStringLiteral("secret of the element"), {}},
+         {Outcome::Text, QStringLiteral("secret of the window"), {}},
+         QStringLiteral("secret of the element"),
+         {QStringLiteral("[AccessibilityManager] Selection read through the accessibility interface")}},
+        {"focused element without a selection, window selection serves",
+         true,
+         {Outcome::Text, QString(), {}},
+         {Outcome::Text, QStringLiteral("secret of the window"), {}},
+         QStringLiteral("secret of the window"),
+         {QStringLiteral("[AccessibilityManager] Accessibility interface: no selected text"),
+          QStringLiteral("[AccessibilityManager] Selection read from the focused window's own selection")}},
+        {"selection of another program",
+         true,
+         elementMiss,
+         {Outcome::NoFocusedElement, {}, QStringLiteral("selection owned by another program")},
          std::nullopt,
-         QStringLiteral("Could not get focused element: no selection owner")},
-        {true,
+         {QStringLiteral("[AccessibilityManager] Accessibility interface: no focused element"),
+          QStringLiteral("Could not get focused element: selection owned by another program")}},
+        {"silent owner",
+         true,
+         elementMiss,
          {Outcome::NoSelectedText, {}, QStringLiteral("timed out")},
          std::nullopt,
-         QStringLiteral("Could not get selected text: timed out")},
-        {false, {Outcome::Text, QStringLiteral("x"), {}}, std::nullopt, QStringLiteral("No accessibility permission")},
+         {QStringLiteral("[AccessibilityManager] Accessibility interface: no focused element"),
+          QStringLiteral("Could not get selected text: timed out")}},
+        {"empty window selection",
+         true,
+         elementMiss,
+         {Outcome::Text, QString(), {}},
+         std::nullopt,
+         {QStringLiteral("[AccessibilityManager] Accessibility interface: no focused element")}},
+        {"untrusted",
+         false,
+         {Outcome::Text, QStringLiteral("x"), {}},
+         {Outcome::Text, QStringLiteral("x"), {}},
+         std::nullopt,
+         {QStringLiteral("No accessibility permission")}},
     };
     for (const Row &row : rows) {
         CapturedLog rowLog;
         platform.trusted = row.trusted;
-        platform.selection = row.read;
-        EXPECT_EQ(runTask(accessibility.getSelectedText()), row.expected) << row.logLine.toStdString();
-        EXPECT_EQ(rowLog.lines(), row.logLine.isEmpty() ? QStringList() : QStringList{row.logLine});
+        platform.elementSelection = row.element;
+        platform.selection = row.window;
+        EXPECT_EQ(runTask(accessibility.getSelectedText()), row.expected) << row.name;
+        EXPECT_EQ(rowLog.lines(), row.log) << row.name;
+        EXPECT_FALSE(rowLog.contains(u"secret")) << row.name << ": the selected text reached the log";
+    }
+}
+
+TEST_F(AccessibilityManagerTest, CopyFallbackSaysItServed)
+{
+    selectionInTarget = "teh quick brown fox";
+    CapturedLog copyLog;
+
+    EXPECT_EQ(viaClipboard(), QStringLiteral("teh quick brown fox"));
+
+    EXPECT_EQ(copyLog.lines(),
+              QStringList{QStringLiteral("[AccessibilityManager] Selection read through the copy fallback")});
+}
+
+// Terminals interrupt on Ctrl+C and do not paste on Ctrl+V. xterm and URxvt have no copy key at all (their selection
+// is the published one, read before) and paste the published selection on Shift+Insert, so the improved text is
+// published too.
+TEST_F(AccessibilityManagerTest, CopyAndPasteKeysFollowTheFocusedProgram)
+{
+    using Kind = FocusedProgramKind;
+    const quint64 ctrl = KeyboardEvents::commandMask;
+    const quint64 ctrlShift = KeyboardEvents::commandMask | KeyboardEvents::shiftMask;
+    struct Row
+    {
+        const char *name;
+        Kind kind;
+        std::optional<QString> copied;
+        QList<int> keys;
+        QList<quint64> modifiers;
+        QStringList published;
+    };
+    const QList<Row> rows = {
+        {"ordinary",
+         Kind::Ordinary,
+         QStringLiteral("draft"),
+         {KeyboardEvents::copyKey, KeyboardEvents::pasteKey},
+         {ctrl, ctrl},
+         {}},
+        {"terminal",
+         Kind::Terminal,
+         QStringLiteral("draft"),
+         {KeyboardEvents::copyKey, KeyboardEvents::pasteKey},
+         {ctrlShift, ctrlShift},
+         {}},
+        {"terminal pasting the selection",
+         Kind::TerminalPastingSelection,
+         std::nullopt,
+         {KeyboardEvents::insertKey},
+         {KeyboardEvents::shiftMask},
+         {QStringLiteral("improved")}},
+    };
+    for (const Row &row : rows) {
+        platform.programKind = row.kind;
+        platform.published.clear();
+        keyboard.posted.clear();
+        keyboard.postedModifiers.clear();
+        selectionInTarget = "draft";
+
+        EXPECT_EQ(viaClipboard(), row.copied) << row.name;
+        EXPECT_TRUE(runTask(accessibility.replaceSelectedText(QStringLiteral("improved")))) << row.name;
+
+        EXPECT_EQ(keyboard.posted, row.keys) << row.name;
+        EXPECT_EQ(keyboard.postedModifiers, row.modifiers) << row.name;
+        EXPECT_EQ(platform.published, row.published) << row.name;
+        EXPECT_EQ(pasteboard.string(), QStringLiteral("improved")) << row.name;
+        scheduler.advance(1.0);
     }
 }
 

@@ -31,7 +31,7 @@ inline PasteboardContents richContents()
 
 // The selection side of the program over fake desktop services and a manual clock. The fake keyboard plays the
 // focused application: a copy keystroke puts `selectionInTarget` on the clipboard when it is set, and a paste
-// keystroke fetches the clipboard at once.
+// keystroke (Shift+Insert in some terminals) fetches the clipboard at once.
 class AccessibilityFixture : public ::testing::Test
 {
 protected:
@@ -41,7 +41,7 @@ protected:
             if (key == KeyboardEvents::copyKey && selectionInTarget) {
                 pasteboard.externalWrite(textContents(selectionInTarget));
             }
-            if (key == KeyboardEvents::pasteKey) {
+            if (key == KeyboardEvents::pasteKey || key == KeyboardEvents::insertKey) {
                 pasteboard.fetch();
             }
         };

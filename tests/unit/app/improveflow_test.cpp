@@ -47,6 +47,7 @@ TEST_F(ImproveFlowTest, SuccessPastesTheImprovedTextAndReportsTheSkill)
     EXPECT_EQ(pasteboard.contents(), textContents("user's clipboard"));
 }
 
+// Each row starts signed in, trusted, with a selection and an earlier run's error kept in the state.
 TEST_F(ImproveFlowTest, OutcomesThatStopBeforeTheRequest)
 {
     struct Row
@@ -71,19 +72,24 @@ TEST_F(ImproveFlowTest, OutcomesThatStopBeforeTheRequest)
          },
          {QStringLiteral("open Error No text selected")},
          {KeyboardEvents::copyKey}},
-        {"signed out",
+        // The capture comes before the sign-in check: the copy keystroke has been sent by the time the user reads
+        // that they are signed out.
+        {"signed out, selection only reachable by copying",
          [&] {
+             platform.selection = {SelectionRead::Outcome::NoFocusedElement, {}, QStringLiteral("x")};
+             selectionInTarget = "fix bug";
              state.updateUser(std::nullopt);
              scheduler.runPending();
          },
          {QStringLiteral("open Error Please sign in first")},
-         {}},
+         {KeyboardEvents::copyKey}},
     };
     for (const Row &row : rows) {
         platform.trusted = true;
         platform.selection = {SelectionRead::Outcome::Text, QStringLiteral("fix bug"), {}};
         selectionInTarget = nullptr;
         state.updateUser(User{.id = QStringLiteral("u1"), .email = QStringLiteral("ada@example.com")});
+        state.setLastError(QStringLiteral("earlier failure"));
         scheduler.runPending();
         panel.events.clear();
         keyboard.posted.clear();
@@ -96,6 +102,7 @@ TEST_F(ImproveFlowTest, OutcomesThatStopBeforeTheRequest)
         EXPECT_THAT(keyboard.posted, ::testing::ElementsAreArray(row.keystrokes)) << row.name;
         EXPECT_TRUE(transport.requests().isEmpty()) << row.name;
         EXPECT_FALSE(state.isProcessing()) << row.name;
+        EXPECT_EQ(state.lastError(), QStringLiteral("earlier failure")) << row.name;
         scheduler.advance(5.0);
     }
     EXPECT_EQ(platform.promptCount, 1);
@@ -129,34 +136,48 @@ TEST_F(ImproveFlowTest, TrustLostDuringTheRequestLeavesTheTextOnTheClipboard)
     EXPECT_FALSE(state.lastError());
 }
 
-TEST_F(ImproveFlowTest, FailuresAreShownAndKept)
+// Every row follows a failed run whose error is still in the state. While the request is in flight the run is
+// processing and that earlier error is gone; afterwards the state holds exactly this run's outcome.
+TEST_F(ImproveFlowTest, RequestOutcomesAreShownAndKept)
 {
     struct Row
     {
+        const char *name;
         std::function<void()> script;
         QString shown;
-        QString kept;
+        std::optional<QString> kept;
     };
     const QList<Row> rows = {
-        {[&] { transport.reply(402); }, QStringLiteral("Insufficient credits. Please upgrade your plan."),
+        {"insufficient credits", [&] { transport.reply(402); },
+         QStringLiteral("Error Insufficient credits. Please upgrade your plan."),
          QStringLiteral("Insufficient credits. Please upgrade your plan.")},
-        {[&] { transport.reply(500, R"({"detail":"Model overloaded"})"); }, QStringLiteral("Model overloaded"),
-         QStringLiteral("Model overloaded")},
-        {[&] { transport.fail(TransportError::Kind::CannotConnect); }, QStringLiteral("Failed to improve prompt"),
-         QStringLiteral("Could not connect to the server.")},
-        {[&] { transport.reply(200, R"({"improved_text":"x"})"); }, QStringLiteral("Failed to improve prompt"), {}},
+        {"server message", [&] { transport.reply(500, R"({"detail":"Model overloaded"})"); },
+         QStringLiteral("Error Model overloaded"), QStringLiteral("Model overloaded")},
+        {"no connection", [&] { transport.fail(TransportError::Kind::CannotConnect); },
+         QStringLiteral("Error Failed to improve prompt"), QStringLiteral("Could not connect to the server.")},
+        {"unreadable answer", [&] { transport.reply(200, R"({"improved_text":"x"})"); },
+         QStringLiteral("Error Failed to improve prompt"),
+         QStringLiteral("The server's answer could not be read: \"originalText\" is missing.")},
+        {"success", [&] { transport.reply(200, improvedBody); }, QStringLiteral("Success Done! Using Code"),
+         std::nullopt},
     };
     for (const Row &row : rows) {
+        state.setLastError(QStringLiteral("earlier failure"));
         panel.events.clear();
+        keyboard.posted.clear();
+        std::optional<std::pair<bool, std::optional<QString>>> inFlight;
+        transport.onNextSend([&] { inFlight = std::pair(state.isProcessing(), state.lastError()); });
         row.script();
+
         improve();
-        EXPECT_EQ(panel.events.last(), QStringLiteral("show Error ") + row.shown);
-        if (!row.kept.isEmpty()) {
-            EXPECT_EQ(state.lastError(), row.kept);
-        }
-        EXPECT_TRUE(state.lastError().has_value());
-        EXPECT_FALSE(state.isProcessing());
-        EXPECT_TRUE(keyboard.posted.isEmpty());
+
+        ASSERT_TRUE(inFlight) << row.name;
+        EXPECT_TRUE(inFlight->first) << row.name << ": processing while the request is in flight";
+        EXPECT_EQ(inFlight->second, std::nullopt) << row.name << ": the earlier error is cleared at the start";
+        EXPECT_EQ(panel.events.last(), QStringLiteral("show ") + row.shown) << row.name;
+        EXPECT_EQ(state.lastError(), row.kept) << row.name;
+        EXPECT_FALSE(state.isProcessing()) << row.name;
+        EXPECT_EQ(keyboard.posted, row.kept ? QList<int>{} : QList<int>{KeyboardEvents::pasteKey}) << row.name;
         scheduler.advance(5.0);
     }
 }

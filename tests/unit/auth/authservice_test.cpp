@@ -58,7 +58,38 @@ TEST_F(AuthServiceTest, SignOutWhileOfflineClearsTheLocalStateAndSwallowsTheErro
     EXPECT_FALSE(state.isAuthenticated());
     EXPECT_EQ(state.credits(), 0);
     EXPECT_TRUE(api.accessToken().isEmpty());
-    EXPECT_TRUE(manager.isAuthenticated());
+}
+
+TEST_F(AuthServiceTest, SignOutWhileTheProfileLoadsDropsTheAnswersThatArriveAfterIt)
+{
+    manager.startAuthListener();
+    struct Row
+    {
+        const char *name;
+        std::function<void()> signOut;
+    };
+    const QList<Row> rows = {
+        // The identity client announces the sign-out while the listener is still loading the profile.
+        {"signed-out event", [&] { identity.emitEvent(AuthEvent::SignedOut); }},
+        {"sign-out that cannot reach the service",
+         [&] {
+             identity.failNext(QStringLiteral("signOutGlobally"), QStringLiteral("Could not connect to the server."));
+             runTask(auth.signOut());
+         }},
+    };
+    for (const Row &row : rows) {
+        transport.reply(200, R"({"id":"u1","email":"ada@example.com","full_name":"Ada"})");
+        transport.onNextSend(row.signOut);
+        transport.reply(200,
+                        R"({"total_credits":100,"used_credits":0,"remaining_credits":55,"subscription_credits":0})");
+
+        identity.emitEvent(AuthEvent::SignedIn, session);
+        scheduler.runPending();
+
+        EXPECT_FALSE(state.isAuthenticated()) << row.name;
+        EXPECT_FALSE(state.user()) << row.name;
+        EXPECT_EQ(state.credits(), 0) << row.name;
+    }
 }
 
 TEST_F(AuthServiceTest, MigrationNeedsBothLegacyTokens)

@@ -1,6 +1,8 @@
 #include "auth/autherror.h"
 #include "sessionfixture.h"
 
+#include <QMetaProperty>
+
 namespace {
 
 class SupabaseManagerTest : public SessionFixture
@@ -106,6 +108,28 @@ TEST_F(SupabaseManagerTest, TokenRefreshSwapsTheTokenWithoutReloadingTheProfile)
     EXPECT_EQ(manager.accessToken(), QStringLiteral("access-2"));
     EXPECT_EQ(transport.requests().size(), 2);
     EXPECT_TRUE(log.contains(u"[SupabaseManager] Token refreshed successfully"));
+}
+
+TEST_F(SupabaseManagerTest, StaleTokenRenewedDuringTheProfileLoadKeepsTheUserSignedIn)
+{
+    const AuthSession renewed{QStringLiteral("access-2"), QStringLiteral("refresh-2")};
+    // The renewal announces the new session while the listener is still busy loading the profile.
+    identity.renewSucceeds(renewed, [&] { identity.emitEvent(AuthEvent::TokenRefreshed, renewed); });
+    transport.reply(401);
+    answerProfile(30);
+
+    identity.emitEvent(AuthEvent::InitialSession, session);
+    scheduler.runPending();
+
+    ASSERT_EQ(transport.requests().size(), 3);
+    EXPECT_EQ(transport.requests().at(1).header("Authorization"), "Bearer access-2");
+    EXPECT_EQ(transport.requests().at(2).header("Authorization"), "Bearer access-2");
+    EXPECT_EQ(identity.signOutCount(), 0);
+    EXPECT_TRUE(state.isAuthenticated());
+    EXPECT_EQ(state.credits(), 30);
+    EXPECT_EQ(manager.accessToken(), QStringLiteral("access-2"));
+    EXPECT_EQ(api.accessToken(), QStringLiteral("access-2"));
+    EXPECT_EQ(log.count(u"[SupabaseManager] Token refreshed successfully"), 1);
 }
 
 TEST_F(SupabaseManagerTest, UserUpdateReloadsTheProfile)
@@ -263,6 +287,17 @@ TEST_F(SupabaseManagerTest, ProviderSignInOutcomes)
     EXPECT_EQ(webAuth.openedUrls().first(), QUrl(QStringLiteral("https://identity.test/authorize?provider=apple")));
 }
 
+TEST_F(SupabaseManagerTest, CancellingAWaitingProviderSignInEndsItAsCancelled)
+{
+    webAuth.stayOpen();
+    QCoro::Task<> signingIn = manager.signInWithOAuth(OAuthProviderType::Google);
+
+    manager.cancelOAuthSignIn();
+
+    EXPECT_EQ(failureDescription(std::move(signingIn)), QStringLiteral("Sign in was cancelled"));
+    EXPECT_FALSE(identity.calls().last().startsWith(QStringLiteral("completeFromCallbackUrl")));
+}
+
 TEST_F(SupabaseManagerTest, ProviderSignInThatCannotOpenItsWindowFailsToStart)
 {
     webAuth.refuseToStart();
@@ -272,6 +307,18 @@ TEST_F(SupabaseManagerTest, ProviderSignInThatCannotOpenItsWindowFailsToStart)
     ASSERT_TRUE(error);
     EXPECT_EQ(error->kind(), AuthError::Kind::OAuthSessionFailed);
     EXPECT_EQ(error->description(), QStringLiteral("Failed to start authentication session"));
+}
+
+TEST_F(SupabaseManagerTest, NeitherTheTokenNorASecondSignedInFlagIsOnThePropertySurface)
+{
+    answerProfile();
+    identity.emitEvent(AuthEvent::SignedIn, session);
+
+    const QMetaObject *meta = manager.metaObject();
+    for (int index = meta->propertyOffset(); index < meta->propertyCount(); ++index) {
+        ADD_FAILURE() << "property " << meta->property(index).name();
+    }
+    EXPECT_EQ(manager.accessToken(), QStringLiteral("access-1"));
 }
 
 } // namespace

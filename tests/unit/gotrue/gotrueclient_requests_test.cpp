@@ -182,19 +182,19 @@ TEST_P(Verifying, SignsInAndAnnouncesRecovery)
     EXPECT_EQ(storedSession().value(QStringLiteral("access_token")).toString(), QStringLiteral("access-1"));
 }
 
+// A verified recovery code or link signs in like any other: recovery mode is the caller's decision.
 const QStringList signedIn{QStringLiteral("SignedIn:access-1")};
-const QStringList recovering{QStringLiteral("SignedIn:access-1"), QStringLiteral("PasswordRecovery:access-1")};
 
 INSTANTIATE_TEST_SUITE_P(
     Types, Verifying,
     ::testing::Values(VerifyRow{"codeSignup", EmailOtpType::Signup, false, QStringLiteral("signup"), signedIn},
                       VerifyRow{"codeMagiclink", EmailOtpType::Magiclink, false, QStringLiteral("magiclink"), signedIn},
-                      VerifyRow{"codeRecovery", EmailOtpType::Recovery, false, QStringLiteral("recovery"), recovering},
+                      VerifyRow{"codeRecovery", EmailOtpType::Recovery, false, QStringLiteral("recovery"), signedIn},
                       VerifyRow{"codeEmail", EmailOtpType::Email, false, QStringLiteral("email"), signedIn},
                       VerifyRow{"hashInvite", EmailOtpType::Invite, true, QStringLiteral("invite"), signedIn},
                       VerifyRow{"hashEmailChange", EmailOtpType::EmailChange, true, QStringLiteral("email_change"),
                                 signedIn},
-                      VerifyRow{"hashRecovery", EmailOtpType::Recovery, true, QStringLiteral("recovery"), recovering}),
+                      VerifyRow{"hashRecovery", EmailOtpType::Recovery, true, QStringLiteral("recovery"), signedIn}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Requests, VerificationWithoutSessionInTheAnswerChangesNothing)
@@ -336,6 +336,28 @@ TEST_F(Requests, ASignInAnswerWithoutSessionIsAnError)
 
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->code(), QStringLiteral("invalid_response"));
+}
+
+TEST(ProjectUrl, OnlyAnHttpOrHttpsUrlWithAHostIsAProjectUrl)
+{
+    struct Row
+    {
+        const char *text;
+        bool valid;
+    };
+    const QList<Row> rows = {
+        {"https://abcd.supabase.co", true},
+        {"http://127.0.0.1:8765", true},
+        {"", false},
+        {"not a url", false},
+        {"127.0.0.1:8765", false},
+        {"ftp://files.example.com", false},
+        {"https://", false},
+        {"https://exa mple.com", false},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(GoTrueClient::parseProjectUrl(QString::fromLatin1(row.text)).has_value(), row.valid) << row.text;
+    }
 }
 
 } // namespace

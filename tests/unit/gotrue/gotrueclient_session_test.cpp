@@ -1,15 +1,9 @@
 #include "auth/gotrue/identityserviceerror.h"
 #include "gotrueclientfixture.h"
 #include "heldhttptransport.h"
+#include "runtime/logger.h"
 
 namespace {
-
-QStringList diagnostics;
-
-void keepDiagnostic(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    diagnostics.append(message);
-}
 
 const QByteArray refusedBody =
     R"({"code":"refresh_token_already_used","message":"Invalid Refresh Token: Already Used"})";
@@ -40,7 +34,7 @@ TEST_F(Session, RestoresAValidStoredSessionWithoutAsking)
     EXPECT_TRUE(transport.requests().isEmpty());
 }
 
-TEST_F(Session, RenewsAnExpiringStoredSessionBeforeTheInitialEvent)
+TEST_F(Session, DeliversAnExpiringStoredSessionFirstAndRenewsItRightAfter)
 {
     storeSession(QStringLiteral("access-1"), QStringLiteral("refresh-1"), 60);
     transport.reply(200, tokenBody(QStringLiteral("access-2"), QStringLiteral("refresh-2")));
@@ -51,7 +45,8 @@ TEST_F(Session, RenewsAnExpiringStoredSessionBeforeTheInitialEvent)
     ASSERT_EQ(transport.requests().size(), 1);
     EXPECT_EQ(transport.pathOf(0), "/auth/v1/token?grant_type=refresh_token");
     EXPECT_EQ(bodyOf(0), (QJsonObject{{QStringLiteral("refresh_token"), QStringLiteral("refresh-1")}}));
-    EXPECT_EQ(taken(*events), QStringList{QStringLiteral("InitialSession:access-2")});
+    EXPECT_EQ(taken(*events),
+              (QStringList{QStringLiteral("InitialSession:access-1"), QStringLiteral("TokenRefreshed:access-2")}));
     EXPECT_EQ(storedSession().value(QStringLiteral("refresh_token")).toString(), QStringLiteral("refresh-2"));
 }
 
@@ -86,8 +81,11 @@ TEST_P(FailedRestore, RemovesTheSessionOnlyWhenTheServiceRefusesIt)
 
     runTask(client->start());
 
-    EXPECT_EQ(taken(*events),
-              QStringList{row.kept ? QStringLiteral("InitialSession:access-1") : QStringLiteral("InitialSession:-")});
+    QStringList expected{QStringLiteral("InitialSession:access-1")};
+    if (!row.kept) {
+        expected.append(QStringLiteral("SignedOut:-"));
+    }
+    EXPECT_EQ(taken(*events), expected);
     EXPECT_EQ(storage.items.contains(sessionKey), row.kept);
 }
 
@@ -354,6 +352,25 @@ protected:
     }
 };
 
+TEST_F(HeldSession, ExpiringStoredSessionIsDeliveredBeforeItsRenewalIsAnswered)
+{
+    const qint64 expiresAt = scheduler.now().toSecsSinceEpoch() + 60;
+    storage.items.insert(client.sessionStorageKey(),
+                         QStringLiteral(R"({"access_token":"access-1","refresh_token":"refresh-1","expires_in":60,)"
+                                        R"("expires_at":%1,"token_type":"bearer"})")
+                             .arg(expiresAt)
+                             .toUtf8());
+    auto events = client.authEvents();
+
+    QCoro::Task<> starting = client.start();
+
+    EXPECT_EQ(taken(*events), QStringList{QStringLiteral("InitialSession:access-1")});
+    ASSERT_EQ(transport.requests().size(), 1);
+    transport.answer(0, 200, tokenBody(QStringLiteral("access-2"), QStringLiteral("refresh-2")));
+    runTask(std::move(starting));
+    EXPECT_EQ(taken(*events), QStringList{QStringLiteral("TokenRefreshed:access-2")});
+}
+
 TEST_F(HeldSession, ConcurrentRenewalsShareOneRequest)
 {
     runTask(client.start());
@@ -387,20 +404,19 @@ TEST_F(HeldSession, ARefreshThatReturnsAfterSignOutIsDiscarded)
     EXPECT_FALSE(storage.items.contains(client.sessionStorageKey()));
 }
 
-TEST_F(Session, DiagnosticsNeverCarryTokens)
+TEST_F(Session, DiagnosticsGoToTheLogAndNeverCarryTokens)
 {
-    diagnostics.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(keepDiagnostic);
+    CapturedLog log;
     storeSession(QStringLiteral("access-secret"), QStringLiteral("refresh-secret"), -30);
     transport.reply(400, refusedBody);
     storage.removeFails = true;
     auto events = client->authEvents();
 
     runTask(client->start());
-    qInstallMessageHandler(previous);
 
-    ASSERT_FALSE(diagnostics.isEmpty()) << "the failed renewal is reported";
-    for (const QString &line : std::as_const(diagnostics)) {
+    EXPECT_TRUE(log.contains(u"[GoTrueClient] Renewing the stored session failed: "));
+    EXPECT_TRUE(log.contains(u"[GoTrueClient] Could not remove the refused session from storage: "));
+    for (const QString &line : log.lines()) {
         EXPECT_FALSE(line.contains(QStringLiteral("secret"))) << line.toStdString();
     }
 }

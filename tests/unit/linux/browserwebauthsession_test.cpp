@@ -1,4 +1,5 @@
 #include "platform/linux/browserwebauthsession.h"
+#include "runtime/manualscheduler.h"
 #include "support/runtask.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,8 @@
 
 namespace {
 
-const QUrl signInPage(QStringLiteral("https://id.example.com/authorize?provider=google&code_challenge=abc"));
+const QUrl signInPage(QStringLiteral("https://id.example.com/authorize?provider=google"
+                                     "&redirect_to=wordloom%3A%2F%2Fauth%2Fcallback&code_challenge=abc"));
 const QString scheme = QStringLiteral("wordloom");
 
 // Records the pages it was asked to open; `opens` decides whether opening works.
@@ -57,7 +59,8 @@ class BrowserWebAuthSessionTest : public ::testing::Test
 {
 protected:
     FakeOpener browser;
-    BrowserWebAuthSession session{browser.opener()};
+    ManualScheduler scheduler;
+    BrowserWebAuthSession session{browser.opener(), scheduler};
 };
 
 TEST_F(BrowserWebAuthSessionTest, OpensThePageAndCompletesWithTheCallbackOfItsScheme)
@@ -83,7 +86,63 @@ TEST_F(BrowserWebAuthSessionTest, OpensThePageAndCompletesWithTheCallbackOfItsSc
 TEST_F(BrowserWebAuthSessionTest, CallbackSchemeMatchesInAnyLetterCase)
 {
     ASSERT_TRUE(session.start(signInPage, QStringLiteral("WordLoom")));
-    EXPECT_TRUE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback"))));
+    EXPECT_TRUE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback?code=1"))));
+}
+
+TEST_F(BrowserWebAuthSessionTest, OnlyTheProvidersAnswerCompletesTheSession)
+{
+    ASSERT_TRUE(session.start(signInPage, scheme));
+    PendingCompletion pending(session);
+    struct Row
+    {
+        const char *url;
+        bool taken;
+    };
+    const QList<Row> rows = {
+        {"wordloom://auth/confirm#access_token=a&refresh_token=r&type=signup", false},
+        {"wordloom://auth/recovery?token_hash=h&type=recovery", false},
+        {"wordloom://auth/callback?token_hash=h&type=magiclink", false},
+        {"wordloom://auth/callback", false},
+        {"wordloom://other/callback?code=1", false},
+        {"wordloom://auth/callback?error=access_denied&error_description=Denied", true},
+    };
+    for (const Row &row : rows) {
+        EXPECT_EQ(session.deliverCallback(QUrl(QString::fromLatin1(row.url))), row.taken) << row.url;
+        EXPECT_EQ(pending.settled().has_value(), row.taken) << row.url;
+    }
+    EXPECT_EQ(pending.settled()->callbackUrl->query(), QStringLiteral("error=access_denied&error_description=Denied"));
+}
+
+TEST_F(BrowserWebAuthSessionTest, ErrorInTheFragmentIsTheProvidersAnswerToo)
+{
+    ASSERT_TRUE(session.start(signInPage, scheme));
+    EXPECT_TRUE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback#error=server_error"))));
+}
+
+TEST_F(BrowserWebAuthSessionTest, AbandonedSessionEndsAsCancelledAfterItsTimeout)
+{
+    ASSERT_TRUE(session.start(signInPage, scheme));
+    PendingCompletion pending(session);
+
+    scheduler.advance(BrowserWebAuthSession::defaultTimeoutSeconds - 1);
+    EXPECT_FALSE(pending.settled().has_value());
+    scheduler.advance(1);
+
+    expectCancelled(pending.settled());
+    EXPECT_FALSE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback?code=late"))));
+}
+
+TEST_F(BrowserWebAuthSessionTest, TimeoutOfAnEarlierSessionLeavesTheNewerOneRunning)
+{
+    ASSERT_TRUE(session.start(signInPage, scheme));
+    scheduler.advance(BrowserWebAuthSession::defaultTimeoutSeconds / 2);
+    ASSERT_TRUE(session.start(signInPage, scheme));
+    PendingCompletion pending(session);
+
+    scheduler.advance(BrowserWebAuthSession::defaultTimeoutSeconds / 2);
+
+    EXPECT_FALSE(pending.settled().has_value());
+    EXPECT_TRUE(session.isRunning());
 }
 
 TEST_F(BrowserWebAuthSessionTest, CancelEndsTheSessionAsCancelledByTheUser)
@@ -92,7 +151,7 @@ TEST_F(BrowserWebAuthSessionTest, CancelEndsTheSessionAsCancelledByTheUser)
     PendingCompletion pending(session);
     session.cancel();
     expectCancelled(pending.settled());
-    EXPECT_FALSE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback"))));
+    EXPECT_FALSE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback?code=1"))));
     expectCancelled(runTask(session.completion()));
 }
 
@@ -115,7 +174,7 @@ TEST_F(BrowserWebAuthSessionTest, PageThatCannotBeOpenedStartsNothing)
     browser.opens = false;
     EXPECT_FALSE(session.start(signInPage, scheme));
     EXPECT_FALSE(session.isRunning());
-    EXPECT_FALSE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback"))));
+    EXPECT_FALSE(session.deliverCallback(QUrl(QStringLiteral("wordloom://auth/callback?code=1"))));
     const WebAuthOutcome outcome = runTask(session.completion());
     EXPECT_FALSE(outcome.callbackUrl.has_value());
     EXPECT_NE(outcome.errorCode, WebAuthOutcome::cancelledByUser);
@@ -131,7 +190,8 @@ TEST_F(BrowserWebAuthSessionTest, CompletionWithoutAnySessionHasNeitherUrlNorErr
 TEST(BrowserWebAuthSessionLifetime, DestroyingTheSessionReleasesItsWaiter)
 {
     FakeOpener browser;
-    auto session = std::make_unique<BrowserWebAuthSession>(browser.opener());
+    ManualScheduler scheduler;
+    auto session = std::make_unique<BrowserWebAuthSession>(browser.opener(), scheduler);
     ASSERT_TRUE(session->start(signInPage, scheme));
     PendingCompletion pending(*session);
     session.reset();

@@ -1,32 +1,23 @@
 #include "platform/linux/x11/x11accessibility.h"
 
-#include "platform/linux/x11/x11atoms.h"
-#include "platform/linux/x11/x11log.h"
-#include "platform/linux/x11/x11selectiontransfer.h"
+#include "platform/linux/x11/x11activewindow.h"
+#include "platform/linux/x11/x11clients.h"
+#include "platform/linux/x11/x11programkind.h"
+#include "platform/linux/x11/xcbreply.h"
 
-#include <QDeadlineTimer>
+#include <QClipboard>
+#include <QGuiApplication>
 
-#include <cstdlib>
-#include <limits>
+#include <optional>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
-namespace {
-
-SelectionRead failure(SelectionRead::Outcome outcome, const char *errorValue)
-{
-    SelectionRead read;
-    read.outcome = outcome;
-    read.errorValue = QString::fromLatin1(errorValue);
-    return read;
-}
-
-} // namespace
-
 X11Accessibility::X11Accessibility(xcb_connection_t *connection, double selectionWaitSeconds)
     : m_connection(connection)
-    , m_selectionWaitSeconds(selectionWaitSeconds)
-{}
+    , m_primary(connection, selectionWaitSeconds)
+{
+    m_accessibilityBus.connectInBackground();
+}
 
 X11Accessibility::~X11Accessibility() = default;
 
@@ -43,8 +34,7 @@ bool X11Accessibility::isProcessTrustedWithPrompt()
 
 QString X11Accessibility::unsupportedReason()
 {
-    const bool connected = m_connection && !xcb_connection_has_error(m_connection);
-    return unsupportedReasonFor(QProcessEnvironment::systemEnvironment(), connected, hasXTest());
+    return unsupportedReasonFor(QProcessEnvironment::systemEnvironment(), isConnected(), hasXTest());
 }
 
 QString X11Accessibility::unsupportedReasonFor(const QProcessEnvironment &environment, bool hasX11Connection,
@@ -57,8 +47,7 @@ QString X11Accessibility::unsupportedReasonFor(const QProcessEnvironment &enviro
         return QStringLiteral("The X server does not offer the XTEST extension, which Lumora Prompt needs to copy "
                               "and paste in other applications.");
     }
-    const bool wayland = !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
-                         environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
+    const bool wayland = isWaylandSession(environment);
     const bool display = !environment.value(QStringLiteral("DISPLAY")).isEmpty();
     if (wayland && !display) {
         return QStringLiteral("This Wayland session offers no X11 access, and Lumora Prompt does not support "
@@ -72,65 +61,86 @@ QString X11Accessibility::unsupportedReasonFor(const QProcessEnvironment &enviro
                           "applications.");
 }
 
+QString X11Accessibility::sessionLimitation()
+{
+    return sessionLimitationFor(QProcessEnvironment::systemEnvironment(), isConnected());
+}
+
+QString X11Accessibility::sessionLimitationFor(const QProcessEnvironment &environment, bool hasX11Connection)
+{
+    if (!hasX11Connection || !isWaylandSession(environment)) {
+        return {};
+    }
+    return QStringLiteral("This is a Wayland session: Lumora Prompt works with X11 programs only (those that run "
+                          "through XWayland). Its shortcut works only while an X11 window has the focus, and it "
+                          "cannot read or replace text in Wayland programs.");
+}
+
+bool X11Accessibility::isWaylandSession(const QProcessEnvironment &environment)
+{
+    return !environment.value(QStringLiteral("WAYLAND_DISPLAY")).isEmpty() ||
+           environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QStringLiteral("wayland");
+}
+
+bool X11Accessibility::isConnected() const
+{
+    return m_connection && !xcb_connection_has_error(m_connection);
+}
+
 bool X11Accessibility::hasXTest() const
 {
-    if (!m_connection || xcb_connection_has_error(m_connection)) {
+    if (!isConnected()) {
         return false;
     }
     const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(m_connection, &xcb_test_id);
     return xtest && xtest->present;
 }
 
-QCoro::Task<SelectionRead> X11Accessibility::readSelectedText()
+QCoro::Task<SelectionRead> X11Accessibility::readFocusedElementSelection()
+{
+    const std::optional<X11Client> focused = x11ClientOf(m_connection, activeWindow(m_connection));
+    return m_accessibilityBus.read(focused ? focused->processId : std::nullopt);
+}
+
+QCoro::Task<SelectionRead> X11Accessibility::readFocusedWindowSelection()
 {
     using Outcome = SelectionRead::Outcome;
-    if (!m_connection || xcb_connection_has_error(m_connection)) {
-        co_return failure(Outcome::NoFocusedElement, "no X11 display");
+    if (!isConnected()) {
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no X11 display");
     }
-    xcb_get_selection_owner_reply_t *owner =
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY), nullptr);
-    const bool owned = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    if (!owned) {
-        co_return failure(Outcome::NoFocusedElement, "no selection owner");
+    const XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY), nullptr));
+    if (!owner || owner->owner == XCB_NONE) {
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no selection owner");
     }
+    const xcb_window_t focused = activeWindow(m_connection);
+    if (focused == XCB_NONE) {
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "no focused window");
+    }
+    const std::optional<X11Client> ownerClient = x11ClientOf(m_connection, owner->owner);
+    const std::optional<X11Client> focusedClient = x11ClientOf(m_connection, focused);
+    if (!ownerClient || !focusedClient) {
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "selection owner unknown");
+    }
+    if (!ownerClient->sameClientAs(*focusedClient)) {
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "selection owned by another program");
+    }
+    QCoro::Task<SelectionRead> reading = m_primary.read();
+    co_return co_await std::move(reading);
+}
 
-    const xcb_atom_t targets[] = {internAtom(m_connection, "UTF8_STRING"),
-                                  internAtom(m_connection, "text/plain;charset=utf-8"), XCB_ATOM_STRING};
-    X11SelectionTransfer transfer(m_connection, internAtom(m_connection, "LUMORA_SELECTION"),
-                                  internAtom(m_connection, "INCR"));
-    const QDeadlineTimer deadline(qint64(m_selectionWaitSeconds * 1000));
-
-    for (const xcb_atom_t target : targets) {
-        if (target == XCB_ATOM_NONE) {
-            continue;
-        }
-        QCoro::Task<SelectionData> fetching =
-            transfer.fetch(XCB_ATOM_PRIMARY, target, deadline, std::numeric_limits<qsizetype>::max());
-        const SelectionData answer = co_await std::move(fetching);
-        switch (answer.status) {
-        case SelectionData::Status::Refused:
-            continue; // refused this target; try the next
-        case SelectionData::Status::TimedOut:
-            qCInfo(lcX11) << "The PRIMARY owner did not answer within" << m_selectionWaitSeconds << "s";
-            co_return failure(Outcome::NoSelectedText, "timed out");
-        case SelectionData::Status::TooLarge:
-        case SelectionData::Status::Failed:
-            co_return failure(Outcome::NoSelectedText, "no text");
-        case SelectionData::Status::Data:
-            break;
-        }
-        // Some owners answer with another text type than the one asked for; any of the three is read as such.
-        SelectionRead read;
-        read.outcome = Outcome::Text;
-        if (answer.type == XCB_ATOM_STRING) {
-            read.text = QString::fromLatin1(answer.data);
-        } else if (answer.type == targets[0] || answer.type == targets[1]) {
-            read.text = QString::fromUtf8(answer.data);
-        } else {
-            co_return failure(Outcome::NoSelectedText, "no text");
-        }
-        co_return read;
+FocusedProgramKind X11Accessibility::focusedProgramKind()
+{
+    if (!isConnected()) {
+        return FocusedProgramKind::Ordinary;
     }
-    co_return failure(Outcome::NoSelectedText, "conversion refused");
+    return programKindOfWindow(m_connection, activeWindow(m_connection));
+}
+
+void X11Accessibility::publishSelection(const QString &text)
+{
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (clipboard && clipboard->supportsSelection()) {
+        clipboard->setText(text, QClipboard::Selection);
+    }
 }

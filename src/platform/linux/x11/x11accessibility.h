@@ -1,22 +1,24 @@
 #pragma once
 
 #include "platform/accessibility.h"
+#include "platform/linux/atspi/atspiselectionreader.h"
+#include "platform/linux/x11/x11primaryselection.h"
 
 #include <QProcessEnvironment>
 
 struct xcb_connection_t;
 
-// Selection access on X11: trusted whenever an X display with the XTest extension is reachable (X11 has no
-// permission to grant), and the selection is the PRIMARY selection, which holds what is highlighted in the
-// focused application.
+// Selection access on an X11 desktop. Trusted whenever an X display with the XTest extension is reachable (X11 has
+// no permission to grant).
 //
-// Reading asks the PRIMARY owner for UTF8_STRING, then text/plain;charset=utf-8, then STRING (Latin-1), and waits
-// for its answer through Qt's event loop (a native event filter), so the main thread keeps running. Large answers
-// sent in increments (INCR) are collected. The whole read gives up after `selectionWaitSeconds`.
+// The focused element's selection is read over the accessibility bus (AtspiSelectionReader), in the application
+// whose process owns the focused window when the X-Resource extension tells it. The focused window's own selection
+// is PRIMARY, read only when the X client that owns it is the client of the focused top-level window (compared
+// through the X-Resource extension): PRIMARY keeps the last selection made anywhere, and text highlighted earlier
+// in another program must never be improved and pasted here.
 //
-// Error values: "no X11 display", "no selection owner" (NoFocusedElement); "timed out", "conversion refused" (the
-// owner has no text form), "no text" (the answer was not readable text) (NoSelectedText). An owner that answers
-// with empty text gives Text with an empty string.
+// Error values of readFocusedWindowSelection(), besides X11PrimarySelection's: "no focused window", "selection
+// owner unknown" (the X-Resource extension is missing), "selection owned by another program" (NoFocusedElement).
 class X11Accessibility : public Accessibility
 {
 public:
@@ -30,15 +32,26 @@ public:
     bool isProcessTrusted() override;
     bool isProcessTrustedWithPrompt() override;
     QString unsupportedReason() override;
-    QCoro::Task<SelectionRead> readSelectedText() override;
+    QString sessionLimitation() override;
+    QCoro::Task<SelectionRead> readFocusedElementSelection() override;
+    QCoro::Task<SelectionRead> readFocusedWindowSelection() override;
+    FocusedProgramKind focusedProgramKind() override;
+    void publishSelection(const QString &text) override;
 
     // The sentence unsupportedReason() gives for a session with `environment` (DISPLAY, WAYLAND_DISPLAY,
     // XDG_SESSION_TYPE) and the given X access; empty when trust is possible.
     static QString unsupportedReasonFor(const QProcessEnvironment &environment, bool hasX11Connection, bool hasXTest);
+    // The sentence sessionLimitation() gives: in a Wayland session reached through XWayland, that only X11
+    // programs can be worked with; empty otherwise.
+    static QString sessionLimitationFor(const QProcessEnvironment &environment, bool hasX11Connection);
+    // Whether `environment` describes a Wayland session.
+    static bool isWaylandSession(const QProcessEnvironment &environment);
 
 private:
+    bool isConnected() const;
     bool hasXTest() const;
 
     xcb_connection_t *m_connection;
-    double m_selectionWaitSeconds;
+    X11PrimarySelection m_primary;
+    AtspiSelectionReader m_accessibilityBus;
 };

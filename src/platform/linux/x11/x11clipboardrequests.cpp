@@ -37,8 +37,9 @@ bool X11ClipboardRequests::nativeEventFilter(const QByteArray &eventType, void *
         return false;
     }
     const auto *request = reinterpret_cast<const xcb_selection_request_event_t *>(event);
-    if (m_clipboard != XCB_ATOM_NONE && request->selection == m_clipboard &&
-        std::find(std::begin(m_ignored), std::end(m_ignored), request->target) == std::end(m_ignored)) {
+    const bool ours =
+        request->selection == XCB_ATOM_PRIMARY || (m_clipboard != XCB_ATOM_NONE && request->selection == m_clipboard);
+    if (ours && std::find(std::begin(m_ignored), std::end(m_ignored), request->target) == std::end(m_ignored)) {
         ++m_count;
         // Qt answers the request once this filter has returned; whoever waits hears of it on a later turn.
         QMetaObject::invokeMethod(this, &X11ClipboardRequests::requested, Qt::QueuedConnection);

@@ -7,9 +7,10 @@
 
 struct xcb_connection_t;
 
-// Counts the requests of other clients for the data this process holds on the CLIPBOARD, as they pass through
-// Qt's event stream (Qt itself answers them). Requests that only ask which forms are offered, or for the time of
-// ownership, or for `ignoredType` (the hint a clipboard manager checks before keeping an entry), do not count.
+// Counts the requests of other clients for the data this process holds on the CLIPBOARD, or as the PRIMARY
+// selection (which some terminals paste), as they pass through Qt's event stream (Qt itself answers them). Requests
+// that only ask which forms are offered, or for the time of ownership, or for `ignoredType` (the hint a clipboard
+// manager checks before keeping an entry), do not count.
 class X11ClipboardRequests : public QObject, public QAbstractNativeEventFilter
 {
     Q_OBJECT

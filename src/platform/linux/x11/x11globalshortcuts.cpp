@@ -1,6 +1,6 @@
 #include "platform/linux/x11/x11globalshortcuts.h"
 
-#include "platform/linux/x11/designkeys.h"
+#include "platform/linux/x11/macvirtualkeys.h"
 #include "platform/linux/x11/x11keyboardlayout.h"
 #include "platform/linux/x11/x11log.h"
 #include "platform/linux/x11/xcbreply.h"
@@ -179,16 +179,16 @@ ShortcutRegistration X11GlobalShortcuts::setCombination(const QString &name, std
 QString X11GlobalShortcuts::displayText(KeyCombination combination)
 {
     QStringList parts;
-    if (combination.modifiers & (DesignKeys::commandMask | DesignKeys::controlMask)) {
+    if (combination.modifiers & (MacVirtualKeys::commandMask | MacVirtualKeys::controlMask)) {
         parts << QStringLiteral("Ctrl");
     }
-    if (combination.modifiers & DesignKeys::optionMask) {
+    if (combination.modifiers & MacVirtualKeys::optionMask) {
         parts << QStringLiteral("Alt");
     }
-    if (combination.modifiers & DesignKeys::shiftMask) {
+    if (combination.modifiers & MacVirtualKeys::shiftMask) {
         parts << QStringLiteral("Shift");
     }
-    const std::optional<quint32> keysym = DesignKeys::keysym(combination.keyCode);
+    const std::optional<quint32> keysym = MacVirtualKeys::keysym(combination.keyCode);
     parts << (keysym ? X11KeyboardLayout::keyName(*keysym) : QStringLiteral("key %1").arg(combination.keyCode));
     return parts.join(QLatin1Char('+'));
 }
@@ -251,7 +251,7 @@ void X11GlobalShortcuts::scheduleRegrab()
                 // a held shortcut stays held).
                 // A key that left the map is grabbed again when a later map brings it back.
                 const std::optional<KeyCombination> wanted = combination(shortcut.name);
-                const std::optional<quint32> keysym = wanted ? DesignKeys::keysym(wanted->keyCode) : std::nullopt;
+                const std::optional<quint32> keysym = wanted ? MacVirtualKeys::keysym(wanted->keyCode) : std::nullopt;
                 const quint8 keycode = keysym ? layout.keycodeFor(*keysym) : 0;
                 if ((shortcut.grab && keycode != shortcut.grab->keycode) || (shortcut.awaitingKey && keycode != 0)) {
                     unregister(shortcut);
@@ -286,9 +286,9 @@ ShortcutRegistration X11GlobalShortcuts::registerCombination(Shortcut &shortcut,
         qCWarning(lcX11) << "No X connection; shortcut" << shortcut.name << "not registered";
         return {Outcome::Unavailable};
     }
-    const std::optional<quint32> keysym = DesignKeys::keysym(combination->keyCode);
+    const std::optional<quint32> keysym = MacVirtualKeys::keysym(combination->keyCode);
     const Grab grab{keysym ? X11KeyboardLayout::current(m_connection).keycodeFor(*keysym) : quint8(0),
-                    DesignKeys::x11Modifiers(combination->modifiers)};
+                    MacVirtualKeys::x11Modifiers(combination->modifiers)};
     if (grab.keycode == 0) {
         qCWarning(lcX11) << "The keyboard map has no key for shortcut" << shortcut.name;
         return {Outcome::KeyNotOnKeyboard};

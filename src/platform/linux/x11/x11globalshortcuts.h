@@ -20,8 +20,8 @@ struct xcb_connection_t;
 // layout, xmodmap, a layout switch), it moves to the key code that now carries its key.
 //
 // The user's combinations live in the settings under "KeyboardShortcuts/<name>" as "<key code>:<hex modifiers>"
-// in the design's numbering (an empty value means the user removed the shortcut). Key codes are translated by
-// DesignKeys; a combination without translation cannot be registered.
+// in macOS's numbering (an empty value means the user removed the shortcut). Key codes are translated by
+// MacVirtualKeys; a combination without translation cannot be registered.
 class X11GlobalShortcuts : public GlobalShortcuts, public QAbstractNativeEventFilter
 {
 public:

@@ -1,6 +1,6 @@
 #include "platform/linux/x11/xtestkeyboardevents.h"
 
-#include "platform/linux/x11/designkeys.h"
+#include "platform/linux/x11/macvirtualkeys.h"
 #include "platform/linux/x11/x11keyboardlayout.h"
 #include "platform/linux/x11/x11log.h"
 #include "platform/linux/x11/xcbreply.h"
@@ -72,7 +72,7 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
         qCWarning(lcX11) << "No X connection with the XTest extension; keystroke not posted";
         co_return false;
     }
-    const std::optional<quint32> keysym = DesignKeys::keysym(keyCode);
+    const std::optional<quint32> keysym = MacVirtualKeys::keysym(keyCode);
     if (!keysym) {
         qCWarning(lcX11) << "No X key for key code" << keyCode;
         co_return false;
@@ -101,7 +101,7 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
         qCWarning(lcX11) << "The keyboard map has no key for key code" << keyCode;
         co_return false;
     }
-    const quint16 modifiers = DesignKeys::x11Modifiers(flags);
+    const quint16 modifiers = MacVirtualKeys::x11Modifiers(flags);
     QList<quint8> modifierKeys;
     const std::pair<quint16, xcb_keysym_t> modifierSymbols[] = {
         {XCB_MOD_MASK_CONTROL, XK_Control_L}, {XCB_MOD_MASK_SHIFT, XK_Shift_L}, {XCB_MOD_MASK_1, XK_Alt_L}};

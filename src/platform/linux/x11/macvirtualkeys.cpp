@@ -1,4 +1,4 @@
-#include "platform/linux/x11/designkeys.h"
+#include "platform/linux/x11/macvirtualkeys.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
@@ -8,8 +8,8 @@
 
 namespace {
 
-// Design key code -> X keysym.
-constexpr std::array<std::pair<int, quint32>, 80> keyTable{{
+// Virtual key code -> X keysym.
+constexpr std::array<std::pair<int, quint32>, 81> keyTable{{
     {0, XK_a},
     {1, XK_s},
     {2, XK_d},
@@ -71,6 +71,7 @@ constexpr std::array<std::pair<int, quint32>, 80> keyTable{{
     {103, XK_F11},
     {109, XK_F10},
     {111, XK_F12},
+    {114, XK_Insert}, // Help on a Mac keyboard, where PC keyboards have Insert
     {115, XK_Home},
     {116, XK_Page_Up},
     {117, XK_Delete},
@@ -94,7 +95,7 @@ constexpr std::array<std::pair<int, quint32>, 80> keyTable{{
 
 } // namespace
 
-std::optional<quint32> DesignKeys::keysym(int keyCode)
+std::optional<quint32> MacVirtualKeys::keysym(int keyCode)
 {
     const auto found =
         std::find_if(keyTable.begin(), keyTable.end(), [keyCode](const auto &entry) { return entry.first == keyCode; });
@@ -104,16 +105,16 @@ std::optional<quint32> DesignKeys::keysym(int keyCode)
     return found->second;
 }
 
-quint16 DesignKeys::x11Modifiers(quint64 designModifiers)
+quint16 MacVirtualKeys::x11Modifiers(quint64 modifiers)
 {
     quint16 mask = 0;
-    if (designModifiers & (commandMask | controlMask)) {
+    if (modifiers & (commandMask | controlMask)) {
         mask |= XCB_MOD_MASK_CONTROL;
     }
-    if (designModifiers & shiftMask) {
+    if (modifiers & shiftMask) {
         mask |= XCB_MOD_MASK_SHIFT;
     }
-    if (designModifiers & optionMask) {
+    if (modifiers & optionMask) {
         mask |= XCB_MOD_MASK_1;
     }
     return mask;
