@@ -1,17 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QPair>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
-
-// moc is never run on this header, but keep the coroutine headers out of its reach like the others.
-#ifndef Q_MOC_RUN
-#include <QCoroTask>
-#endif
 
 struct xcb_connection_t;
 
@@ -31,13 +27,11 @@ public:
     explicit X11ClipboardReader(xcb_connection_t *connection, double snapshotSeconds = defaultSnapshotSeconds,
                                 qsizetype maxItemBytes = defaultMaxItemBytes);
 
-#ifndef Q_MOC_RUN
     // Every form the owner offers with its bytes, text first, the image last. A form that does not arrive within the
     // bound, or is larger than `maxItemBytes`, is left out and logged; so are the ones after a form that timed out.
     QCoro::Task<QList<QPair<QString, QByteArray>>> readAll();
     // The owner's text; none when there is no owner, no text form, or no answer within the bound.
     QCoro::Task<std::optional<QString>> readText();
-#endif
 
 private:
     struct Atoms
