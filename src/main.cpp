@@ -106,7 +106,7 @@ int main(int argc, char *argv[])
     X11Accessibility accessibilityPlatform(connection);
     XTestKeyboardEvents keyboard(connection, scheduler);
     X11GlobalShortcuts shortcuts(connection);
-    QtPasteboard pasteboard(QGuiApplication::clipboard());
+    QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
     QmlAlerts alerts;
     DesktopWorkspace workspace(DesktopWorkspace::systemOpener(), DesktopWorkspace::detachedLauncher(),
                                DesktopWorkspace::pathFinder());
@@ -136,7 +136,12 @@ int main(int argc, char *argv[])
     if (!startUrls.isEmpty()) {
         QTimer::singleShot(0, &app, [&] { openUrls(startUrls); });
     }
-    Log::line(u"AppDelegate", QStringLiteral("Lumora Prompt is running; press Ctrl+Shift+I to improve the selection"));
+    if (const std::optional<QString> keys = hotkeys.registeredCombinationText(HotKeyManager::improveText)) {
+        Log::line(u"AppDelegate",
+                  QStringLiteral("Lumora Prompt is running; press %1 to improve the selection").arg(*keys));
+    } else {
+        Log::line(u"AppDelegate", QStringLiteral("Lumora Prompt is running"));
+    }
 
     const int status = QGuiApplication::exec();
     supabase.stopAuthListener();

@@ -1,5 +1,7 @@
 // Measures the whole improve flow as a user meets it: a target window of this process holds the selected draft,
-// Ctrl+Shift+I goes out through XTest, and the time runs until the improved text is pasted into the target. The
+// Ctrl+Shift+I goes out through XTest, and the time runs until the improved text is pasted into the target. During
+// each run the clipboard holds what a user copies from a browser (text, HTML and an image), owned by this process,
+// so the program saves it from another client and puts it back. The
 // server's handling time (measured separately for the same request) is subtracted to give the program's own
 // share. Also the program's resident memory after start and after the runs, and its wake-ups while idle.
 //
@@ -13,7 +15,10 @@
 #include "xtestkeys.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
+#include <QImage>
+#include <QMimeData>
 #include <QTextEdit>
 
 #include <cstdio>
@@ -53,6 +58,22 @@ Wakeups measureIdle(qint64 pid)
     pump(idleSeconds * 1000);
     const qint64 switches = procstats::contextSwitchesSince(pid, before);
     return {switches, static_cast<double>(switches) * 1000.0 / static_cast<double>(clock.elapsed())};
+}
+
+// Puts text, HTML and a 320 x 240 picture on the clipboard, as copying from a web page does.
+void holdUserClipboard()
+{
+    QImage picture(320, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 5) % 256, (x * y) % 256));
+        }
+    }
+    auto *data = new QMimeData;
+    data->setText(QStringLiteral("Notes from the meeting: ship on Friday"));
+    data->setHtml(QStringLiteral("<p>Notes from the meeting: <b>ship on Friday</b></p>"));
+    data->setImageData(picture);
+    QGuiApplication::clipboard()->setMimeData(data); // the clipboard owns it
 }
 
 int parseRuns(int argc, char **argv)
@@ -143,6 +164,7 @@ int main(int argc, char **argv)
         if (!waitUntil([&] { return target.textCursor().selectedText() == draft; }, 2000)) {
             return fail("selecting the draft in the target failed");
         }
+        holdUserClipboard();
         pump(200);
         replacedAt = -1;
         clock.start();

@@ -8,6 +8,8 @@
 #include "runtime/scheduler.h"
 #include "runtime/tasks.h"
 
+#include <utility>
+
 namespace {
 
 constexpr QStringView component = u"AccessibilityManager";
@@ -143,7 +145,8 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedTextViaClip
         Log::line(component, QStringLiteral("No copy keystroke for this terminal"));
         co_return std::nullopt;
     }
-    beginClipboardUse();
+    QCoro::Task<> saving = beginClipboardUse();
+    co_await std::move(saving);
     m_pasteboard.clearContents();
     noteOwnChange();
     const qint64 clearedCount = m_pasteboard.changeCount();
@@ -159,7 +162,8 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedTextViaClip
         QCoro::Task<bool> waiting = m_pasteboard.waitForChange(clearedCount, copyWaitLimit - copySettleTime);
         co_await std::move(waiting);
     }
-    const std::optional<QString> copied = m_pasteboard.string();
+    QCoro::Task<std::optional<QString>> reading = m_pasteboard.readString();
+    const std::optional<QString> copied = co_await std::move(reading);
     noteOwnChange();
     scheduleRestore(copyRestoreDelay);
     if (!copied || copied->isEmpty()) {
@@ -172,9 +176,12 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedTextViaClip
 QCoro::Task<bool> AccessibilityManager::replaceSelectedText(QString text)
 {
     const FocusedProgramKind target = m_accessibility.focusedProgramKind();
-    beginClipboardUse();
+    QCoro::Task<> saving = beginClipboardUse();
+    co_await std::move(saving);
     m_pasteboard.setString(text, true);
     noteOwnChange();
+    const qint64 fetches = m_pasteboard.fetchCount();
+    ++m_pendingRestores;
     int key = KeyboardEvents::pasteKey;
     quint64 modifiers = KeyboardEvents::commandMask;
     switch (target) {
@@ -192,15 +199,73 @@ QCoro::Task<bool> AccessibilityManager::replaceSelectedText(QString text)
     }
     QCoro::Task<bool> pasting = m_keyboard.postKeystroke(key, modifiers);
     const bool posted = co_await std::move(pasting);
-    scheduleRestore(pasteRestoreDelay);
-    co_return posted;
+    bool taken = false;
+    if (posted) {
+        QCoro::Task<bool> fetching = m_pasteboard.waitForFetch(fetches, pasteFetchLimit);
+        taken = co_await std::move(fetching);
+        if (!taken) {
+            Log::line(component, QStringLiteral("No application took the pasted text within %1 s; it stays on the "
+                                                "clipboard")
+                                     .arg(pasteFetchLimit));
+        }
+    }
+    if (!taken) {
+        keepForUser(text);
+        co_return false;
+    }
+    startDetached(restoreAfterFetches(m_scheduler.now().addMSecs(qint64(pasteFetchLimit * 1000))), component.toString(),
+                  QStringLiteral("Restoring the clipboard"));
+    co_return true;
 }
 
-void AccessibilityManager::beginClipboardUse()
+void AccessibilityManager::prepareClipboardUse()
 {
-    const bool changedByOthers = m_pasteboard.changeCount() != m_ownChangeCount;
-    if (!m_userContents || changedByOthers) {
-        m_userContents = m_pasteboard.contents();
+    const bool held = m_userContents && m_pasteboard.changeCount() == m_ownChangeCount;
+    if (m_readingAhead || held) {
+        return;
+    }
+    m_readingAhead = true;
+    startDetached(readAhead(), component.toString(), QStringLiteral("Saving the clipboard"));
+}
+
+QCoro::Task<> AccessibilityManager::readAhead()
+{
+    const qint64 before = m_pasteboard.changeCount();
+    QCoro::Task<PasteboardContents> reading = m_pasteboard.readContents();
+    PasteboardContents contents = co_await std::move(reading);
+    m_readingAhead = false;
+    if (m_pasteboard.changeCount() == before) {
+        m_readAhead = Saved{before, std::move(contents)};
+    }
+}
+
+QCoro::Task<PasteboardContents> AccessibilityManager::currentContents()
+{
+    while (m_readingAhead) {
+        QCoro::Task<> pause = m_scheduler.sleep(readAheadPollSeconds);
+        co_await std::move(pause);
+    }
+    std::optional<Saved> saved = std::exchange(m_readAhead, std::nullopt);
+    if (saved && saved->changeCount == m_pasteboard.changeCount()) {
+        co_return std::move(saved->contents);
+    }
+    QCoro::Task<PasteboardContents> reading = m_pasteboard.readContents();
+    PasteboardContents contents = co_await std::move(reading);
+    co_return contents;
+}
+
+QCoro::Task<> AccessibilityManager::beginClipboardUse()
+{
+    const qint64 before = m_pasteboard.changeCount();
+    if (m_userContents && before == m_ownChangeCount) {
+        co_return; // an earlier run saved it, and it still holds what that run put there
+    }
+    QCoro::Task<PasteboardContents> reading = currentContents();
+    PasteboardContents contents = co_await std::move(reading);
+    // An overlapping run may have saved the clipboard and written to it while this read waited; what this read got
+    // is then no longer the user's.
+    if (!m_userContents || m_pasteboard.changeCount() == before) {
+        m_userContents = std::move(contents);
     }
 }
 
@@ -213,6 +278,20 @@ void AccessibilityManager::scheduleRestore(double delay)
 {
     ++m_pendingRestores;
     m_scheduler.postAfter(delay, [this] { restoreIfLast(); });
+}
+
+QCoro::Task<> AccessibilityManager::restoreAfterFetches(QDateTime deadline)
+{
+    qint64 seen = m_pasteboard.fetchCount();
+    // The target may read the text in several types, one after the other: wait until it has stopped.
+    while (m_scheduler.now() < deadline) {
+        QCoro::Task<bool> fetching = m_pasteboard.waitForFetch(seen, pasteRestoreDelay);
+        if (!co_await std::move(fetching)) {
+            break;
+        }
+        seen = m_pasteboard.fetchCount();
+    }
+    restoreIfLast();
 }
 
 // Only the last pending restore acts, and only when the clipboard still holds what this program put there.
@@ -230,4 +309,16 @@ void AccessibilityManager::restoreIfLast()
         noteOwnChange();
     }
     m_userContents.reset();
+}
+
+void AccessibilityManager::keepForUser(const QString &text)
+{
+    if (m_pasteboard.changeCount() == m_ownChangeCount) {
+        // An ordinary entry now, which clipboard managers may keep.
+        m_pasteboard.setString(text, false);
+        noteOwnChange();
+    }
+    if (--m_pendingRestores == 0) {
+        m_userContents.reset();
+    }
 }

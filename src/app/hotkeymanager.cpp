@@ -24,6 +24,25 @@ QCoro::Task<> askToSignIn(Alerts &alerts, ShellActions &shell)
     }
 }
 
+// Why a combination could not be registered, in words a user understands.
+QString refusalReason(ShortcutRegistration::Outcome outcome)
+{
+    using Outcome = ShortcutRegistration::Outcome;
+    switch (outcome) {
+    case Outcome::TakenByAnotherProgram:
+        return QStringLiteral("another program is using it");
+    case Outcome::TakenByAnotherShortcut:
+        return QStringLiteral("another Lumora Prompt shortcut uses it");
+    case Outcome::KeyNotOnKeyboard:
+        return QStringLiteral("the keyboard layout has no such key");
+    case Outcome::Unavailable:
+        return QStringLiteral("this desktop does not let programs register shortcuts");
+    case Outcome::Registered:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 ShellActions::~ShellActions() = default;
@@ -42,16 +61,41 @@ HotKeyManager::HotKeyManager(GlobalShortcuts &shortcuts, AppState &appState, Imp
 void HotKeyManager::setupHotKeys()
 {
     const QPointer<HotKeyManager> self(this);
-    const QList<std::tuple<QString, KeyCombination, std::function<void()>>> shortcuts = {
-        {improveText, improveTextDefault, [self] { self ? self->handleImproveHotkey() : void(); }},
-        {voiceInput, voiceInputDefault, [self] { self ? self->handleVoiceHotkey() : void(); }},
+    struct Declaration
+    {
+        QString name;
+        KeyCombination combination;
+        QString purpose;
+        std::function<void()> action;
     };
-    for (const auto &[name, combination, action] : shortcuts) {
-        if (!m_shortcuts.declare(name, combination, action)) {
-            Log::line(component, QStringLiteral("Could not register the shortcut ") + name +
-                                     QStringLiteral("; another program may be using its key combination"));
-        }
+    QList<Declaration> declarations = {{improveText, improveTextDefault, QStringLiteral("improve the selection"),
+                                        [self] { self ? self->handleImproveHotkey() : void(); }}};
+    // A shortcut without its action would take the combination from every other program for nothing.
+    if (m_onVoiceHotkeyPressed) {
+        declarations.append({voiceInput, voiceInputDefault, QStringLiteral("start voice input"),
+                             [self] { self ? self->handleVoiceHotkey() : void(); }});
     }
+    for (const Declaration &declaration : declarations) {
+        const ShortcutRegistration registration =
+            m_shortcuts.declare(declaration.name, declaration.combination, declaration.action);
+        if (registration) {
+            m_registered.append(declaration.name);
+            continue;
+        }
+        const std::optional<KeyCombination> combination = m_shortcuts.combination(declaration.name);
+        const QString keys = combination ? m_shortcuts.displayText(*combination) : QStringLiteral("Its shortcut");
+        Log::line(component, QStringLiteral("%1 cannot be used to %2: %3. Choose another shortcut in the settings.")
+                                 .arg(keys, declaration.purpose, refusalReason(registration.outcome)));
+    }
+}
+
+std::optional<QString> HotKeyManager::registeredCombinationText(const QString &name)
+{
+    const std::optional<KeyCombination> combination = m_shortcuts.combination(name);
+    if (!m_registered.contains(name) || !combination) {
+        return std::nullopt;
+    }
+    return m_shortcuts.displayText(*combination);
 }
 
 void HotKeyManager::handleImproveHotkey()
@@ -61,6 +105,8 @@ void HotKeyManager::handleImproveHotkey()
         m_scheduler.post([self = QPointer(this)] { self ? self->showAuthenticationRequiredAlert() : void(); });
         return;
     }
+    // Saving the user's clipboard from another program takes a moment: it overlaps the wait.
+    m_improveFlow.prepare();
     m_scheduler.postAfter(improveDelay, [self = QPointer(this)] {
         if (self) {
             startDetached(self->m_improveFlow.improveSelectedText(), component,

@@ -3,8 +3,10 @@
 #include "platform/globalshortcuts.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Alerts;
 class AppState;
@@ -33,7 +35,11 @@ public:
     // Set by the application before setupHotKeys(); runs on a later turn when the voice shortcut is pressed.
     void setOnVoiceHotkeyPressed(std::function<void()> action) { m_onVoiceHotkeyPressed = std::move(action); }
 
+    // Registers each shortcut whose action exists: the voice shortcut only once its action has been set. A
+    // combination that cannot be registered is reported in the log, in words.
     void setupHotKeys();
+    // The combination that now triggers `name` ("Ctrl+Shift+I"); none when it is not registered.
+    std::optional<QString> registeredCombinationText(const QString &name);
     void handleImproveHotkey();
     void handleVoiceHotkey();
     void showAuthenticationRequiredAlert();
@@ -46,4 +52,5 @@ private:
     ShellActions &m_shell;
     Scheduler &m_scheduler;
     std::function<void()> m_onVoiceHotkeyPressed;
+    QStringList m_registered;
 };

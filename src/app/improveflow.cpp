@@ -44,6 +44,11 @@ QCoro::Task<std::optional<QString>> ImproveFlow::captureSelection()
     co_return text;
 }
 
+void ImproveFlow::prepare()
+{
+    m_accessibility.prepareClipboardUse();
+}
+
 QCoro::Task<> ImproveFlow::improveSelectedText()
 {
     if (!m_accessibility.isProcessTrusted()) {
@@ -84,13 +89,12 @@ QCoro::Task<> ImproveFlow::improveSelectedText()
     m_appState.setIsProcessing(false);
 }
 
-// Pastes the improved text over the selection; when trust was lost meanwhile or the paste could not be posted,
-// leaves it on the clipboard for the user instead.
+// Pastes the improved text over the selection. When the target did not take it, the paste has left it on the
+// clipboard; when trust was lost meanwhile, it is put there for the user.
 QCoro::Task<> ImproveFlow::deliver(PromptResponse response)
 {
     m_appState.updateCredits(response.creditsRemaining);
-    const bool trusted = m_accessibility.isProcessTrusted();
-    if (trusted) {
+    if (m_accessibility.isProcessTrusted()) {
         QCoro::Task<bool> pasting = m_accessibility.replaceSelectedText(response.improvedText);
         if (co_await std::move(pasting)) {
             m_overlay.showSuccess(QStringLiteral("Done! Using ") + response.skillName);
@@ -98,8 +102,8 @@ QCoro::Task<> ImproveFlow::deliver(PromptResponse response)
         }
     } else {
         Log::plain(QStringLiteral("No accessibility permission"));
+        m_pasteboard.clearContents();
+        m_pasteboard.setString(response.improvedText, false);
     }
-    m_pasteboard.clearContents();
-    m_pasteboard.setString(response.improvedText, false);
     m_overlay.showSuccess(QStringLiteral("Copied to clipboard"));
 }

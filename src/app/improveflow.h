@@ -23,6 +23,8 @@ public:
 
     // Never fails: every outcome is reported through the overlay, AppState and the log.
     QCoro::Task<> improveSelectedText();
+    // A run is about to start: begins the slow preparations that do not depend on the run.
+    void prepare();
 
     // The generation request for `text` under the current choices: "auto" means automatic detection and
     // "general" no particular model (exact, case-sensitive matches).

@@ -15,6 +15,23 @@ struct KeyCombination
     bool operator==(const KeyCombination &) const = default;
 };
 
+// What registering a combination came to. Converts to true exactly when it was registered.
+struct ShortcutRegistration
+{
+    enum class Outcome
+    {
+        Registered,             // active now (or removed by the user: nothing to register)
+        TakenByAnotherProgram,  // another program holds the combination
+        TakenByAnotherShortcut, // another shortcut of this program has it
+        KeyNotOnKeyboard,       // no key of the current keyboard layout produces its key
+        Unavailable,            // the desktop offers no way to register shortcuts
+    };
+
+    Outcome outcome = Outcome::Registered;
+
+    explicit operator bool() const { return outcome == Outcome::Registered; }
+};
+
 // Named system-wide shortcuts. The user's own combination for a name is kept in the user defaults and replaces
 // the default until cleared.
 class GlobalShortcuts
@@ -26,12 +43,15 @@ public:
     GlobalShortcuts &operator=(const GlobalShortcuts &) = delete;
 
     // Declares `name` with its default and runs `onKeyDown` on the main thread each time its combination is
-    // pressed anywhere on the desktop. False when the combination could not be registered (for example, another
-    // program holds it); the declaration stays, so a later change of combination can still succeed.
-    virtual bool declare(const QString &name, KeyCombination defaultCombination, std::function<void()> onKeyDown) = 0;
+    // pressed anywhere on the desktop. When the combination could not be registered (for example, another program
+    // holds it) the declaration stays, so a later change of combination can still succeed.
+    virtual ShortcutRegistration declare(const QString &name, KeyCombination defaultCombination,
+                                         std::function<void()> onKeyDown) = 0;
     // The combination in effect for `name`; none when the user removed it.
     virtual std::optional<KeyCombination> combination(const QString &name) = 0;
-    // Stores the user's combination (none removes it) and registers it in place of the old one. False when the
-    // new combination could not be registered.
-    virtual bool setCombination(const QString &name, std::optional<KeyCombination> combination) = 0;
+    // Registers the user's combination (none removes it) in place of the old one and stores it. When it cannot be
+    // registered, the old combination stays registered and stored.
+    virtual ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) = 0;
+    // The combination as users write it, for example "Ctrl+Shift+I".
+    virtual QString displayText(KeyCombination combination) = 0;
 };

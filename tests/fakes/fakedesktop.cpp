@@ -21,7 +21,28 @@ QCoro::Task<bool> FakePasteboard::waitForChange(qint64 count, double)
     co_return m_changeCount != count;
 }
 
-std::optional<QString> FakePasteboard::string()
+QCoro::Task<bool> FakePasteboard::waitForFetch(qint64 count, double timeoutSeconds)
+{
+    const QDateTime deadline = m_scheduler.now().addMSecs(qint64(timeoutSeconds * 1000));
+    while (m_fetchCount <= count && m_scheduler.now() < deadline) {
+        QCoro::Task<> pause = m_scheduler.sleep(0.01);
+        co_await std::move(pause);
+    }
+    co_return m_fetchCount > count;
+}
+
+QCoro::Task<std::optional<QString>> FakePasteboard::readString()
+{
+    co_return string();
+}
+
+QCoro::Task<PasteboardContents> FakePasteboard::readContents()
+{
+    ++contentReads;
+    co_return PasteboardContents(m_contents);
+}
+
+std::optional<QString> FakePasteboard::string() const
 {
     for (const PasteboardItem &item : m_contents) {
         for (const auto &[type, bytes] : item.representations) {
@@ -115,12 +136,12 @@ void FakeOverlayPanel::close()
     events.append(QStringLiteral("close"));
 }
 
-bool FakeGlobalShortcuts::declare(const QString &name, KeyCombination defaultCombination,
-                                  std::function<void()> onKeyDown)
+ShortcutRegistration FakeGlobalShortcuts::declare(const QString &name, KeyCombination defaultCombination,
+                                                  std::function<void()> onKeyDown)
 {
     actions.insert(name, std::move(onKeyDown));
     combinations.insert(name, defaultCombination);
-    return true;
+    return {refusals.value(name, ShortcutRegistration::Outcome::Registered)};
 }
 
 std::optional<KeyCombination> FakeGlobalShortcuts::combination(const QString &name)
@@ -129,12 +150,20 @@ std::optional<KeyCombination> FakeGlobalShortcuts::combination(const QString &na
     return found == combinations.constEnd() ? std::nullopt : std::optional(*found);
 }
 
-bool FakeGlobalShortcuts::setCombination(const QString &name, std::optional<KeyCombination> combination)
+ShortcutRegistration FakeGlobalShortcuts::setCombination(const QString &name, std::optional<KeyCombination> combination)
 {
+    if (refusals.contains(name)) {
+        return {refusals.value(name)};
+    }
     if (combination) {
         combinations.insert(name, *combination);
     } else {
         combinations.remove(name);
     }
-    return true;
+    return {};
+}
+
+QString FakeGlobalShortcuts::displayText(KeyCombination combination)
+{
+    return QStringLiteral("key %1 mask 0x%2").arg(combination.keyCode).arg(combination.modifiers, 0, 16);
 }

@@ -7,6 +7,7 @@
 #include "platform/overlaypanel.h"
 #include "platform/pasteboard.h"
 #include "platform/workspace.h"
+#include "runtime/scheduler.h"
 
 #include <QHash>
 #include <QList>
@@ -43,25 +44,40 @@ public:
     void publishSelection(const QString &text) override { published.append(text); }
 };
 
+// The clipboard. `contents()` and `string()` show what it holds; waiting for a fetch runs on `scheduler`'s clock.
 class FakePasteboard : public Pasteboard
 {
 public:
+    explicit FakePasteboard(Scheduler &scheduler)
+        : m_scheduler(scheduler)
+    {}
+
     // Another application puts `contents` on the clipboard.
     void externalWrite(PasteboardContents contents);
+    // Another application fetches the data (the target of a paste, say).
+    void fetch() { ++m_fetchCount; }
 
     qint64 changeCount() override { return m_changeCount; }
     QCoro::Task<bool> waitForChange(qint64 count, double timeoutSeconds) override;
-    std::optional<QString> string() override;
-    PasteboardContents contents() override { return m_contents; }
+    qint64 fetchCount() override { return m_fetchCount; }
+    QCoro::Task<bool> waitForFetch(qint64 count, double timeoutSeconds) override;
+    QCoro::Task<std::optional<QString>> readString() override;
+    QCoro::Task<PasteboardContents> readContents() override;
     void clearContents() override;
     void setString(const QString &text, bool transient) override;
     void setContents(const PasteboardContents &contents) override;
 
+    std::optional<QString> string() const;
+    const PasteboardContents &contents() const { return m_contents; }
+
     bool lastWriteWasTransient = false;
+    int contentReads = 0;
 
 private:
+    Scheduler &m_scheduler;
     PasteboardContents m_contents;
     qint64 m_changeCount = 0;
+    qint64 m_fetchCount = 0;
 };
 
 // Records keystrokes; `onKeystroke` plays the focused application (for example, copying its selection).
@@ -113,10 +129,15 @@ class FakeGlobalShortcuts : public GlobalShortcuts
 public:
     QHash<QString, std::function<void()>> actions;
     QHash<QString, KeyCombination> combinations;
+    // Names whose registration fails, with the reason.
+    QHash<QString, ShortcutRegistration::Outcome> refusals;
 
-    bool declare(const QString &name, KeyCombination defaultCombination, std::function<void()> onKeyDown) override;
+    ShortcutRegistration declare(const QString &name, KeyCombination defaultCombination,
+                                 std::function<void()> onKeyDown) override;
     std::optional<KeyCombination> combination(const QString &name) override;
-    bool setCombination(const QString &name, std::optional<KeyCombination> combination) override;
+    ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) override;
+    // "key 34 mask 0x120000"
+    QString displayText(KeyCombination combination) override;
     void press(const QString &name) { actions.value(name)(); }
 };
 

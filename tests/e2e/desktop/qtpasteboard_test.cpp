@@ -1,11 +1,12 @@
 // The pasteboard on a real X server, against other X clients (xclip and a Qt program) that read and own the
 // CLIPBOARD.
 #include "platform/linux/desktop/qtpasteboard.h"
+#include "platform/linux/x11/x11clipboardreader.h"
 #include "qtprinters.h"
 #include "runtask.h"
+#include "runtime/logger.h"
 #include "xtool.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -15,26 +16,20 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+
+// Readable failure messages: each representation's type and first bytes.
+void PrintTo(const PasteboardItem &item, std::ostream *out)
+{
+    for (const auto &[type, bytes] : item.representations) {
+        *out << type.toStdString() << '=' << bytes.left(40).toStdString() << " (" << bytes.size() << " bytes) ";
+    }
+}
 
 namespace {
 
 const QString xclip = QStringLiteral("xclip");
 constexpr double settleSeconds = 5.0;
-
-QByteArray pngImage()
-{
-    QImage image(7, 5, QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            image.setPixelColor(x, y, QColor(x * 30, y * 50, 200, 128 + x * 10));
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 PasteboardItem item(std::initializer_list<QPair<QString, QByteArray>> representations)
 {
@@ -120,7 +115,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    QtPasteboard m_pasteboard{QGuiApplication::clipboard()};
+    QtPasteboard m_pasteboard{QGuiApplication::clipboard(), x11Connection()};
     std::unique_ptr<ChildProcess> m_owner;
 };
 
@@ -142,6 +137,9 @@ std::vector<ContentsCase> contentsCases()
         {"html_and_text", item({{QStringLiteral("text/html"), QByteArrayLiteral("<p>Fix <b>the</b> tests</p>")},
                                 {QStringLiteral("text/plain"), QByteArrayLiteral("Fix the tests")}})},
         {"png_image", item({{QStringLiteral("image/png"), pngImage()}})},
+        // Large enough that both sides send it in increments.
+        {"large_html", item({{QStringLiteral("text/html"), QByteArray(1024 * 1024, 'h')},
+                             {QStringLiteral("text/plain"), QByteArrayLiteral("large")}})},
         {"custom_type", item({{QStringLiteral("application/x-lumora-note"), QByteArray("\x00\x01\xfe\xff", 4)},
                               {QStringLiteral("text/plain"), QByteArrayLiteral("note")}})},
     };
@@ -155,7 +153,7 @@ TEST_P(PasteboardContentsTest, OurContentsReadBackAndReachOtherClientsUnchanged)
     const PasteboardContents contents{GetParam().item};
     put(contents);
 
-    EXPECT_EQ(m_pasteboard.contents(), contents);
+    EXPECT_EQ(runTask(m_pasteboard.readContents()), contents);
     const QStringList offered = targets();
     for (const auto &[type, bytes] : GetParam().item.representations) {
         EXPECT_TRUE(offered.contains(type)) << type.toStdString() << " not among " << offered.join(u' ').toStdString();
@@ -171,7 +169,7 @@ TEST_P(PasteboardContentsTest, ContentsOfAnotherClientSurviveASnapshotAndRestore
     }
     ownElsewhere(QStringLiteral(LUMORA_CLIPBOARD_OWNER), arguments);
 
-    const PasteboardContents snapshot = m_pasteboard.contents();
+    const PasteboardContents snapshot = runTask(m_pasteboard.readContents());
     ASSERT_EQ(snapshot.size(), 1);
     // Every type the owner offers, and no selection-protocol targets.
     QStringList offered;
@@ -206,7 +204,7 @@ TEST_F(QtPasteboardTest, TypesWithoutBytesAreLeftOutOfTheSnapshot)
     ownElsewhere(QStringLiteral(LUMORA_CLIPBOARD_OWNER),
                  {text + QLatin1Char('=') + writeFile(text, "kept"), empty + QLatin1Char('=') + writeFile(empty, {})});
 
-    EXPECT_EQ(m_pasteboard.contents(), PasteboardContents{item({{text, QByteArrayLiteral("kept")}})});
+    EXPECT_EQ(runTask(m_pasteboard.readContents()), PasteboardContents{item({{text, QByteArrayLiteral("kept")}})});
 }
 
 TEST_F(QtPasteboardTest, AnImageFromXclipComesBackAsTheSameImage)
@@ -214,7 +212,7 @@ TEST_F(QtPasteboardTest, AnImageFromXclipComesBackAsTheSameImage)
     const QByteArray png = pngImage();
     ownWithXclip(QStringLiteral("image/png"), png);
 
-    const PasteboardContents snapshot = m_pasteboard.contents();
+    const PasteboardContents snapshot = runTask(m_pasteboard.readContents());
     EXPECT_EQ(representation(snapshot, QStringLiteral("image/png")), png);
 
     endOwner();
@@ -230,12 +228,15 @@ TEST_F(QtPasteboardTest, AnImageCopiedFromAQtProgramSurvivesInEveryImageFormat)
     ownElsewhere(QStringLiteral(LUMORA_CLIPBOARD_OWNER),
                  {QStringLiteral("--image"), writeFile(QStringLiteral("image/png"), png)});
 
-    const PasteboardContents snapshot = m_pasteboard.contents();
+    const PasteboardContents snapshot = runTask(m_pasteboard.readContents());
     ASSERT_EQ(snapshot.size(), 1);
+    // The owner offers the image in every encoding Qt writes; one is read, and the others are offered again.
+    ASSERT_EQ(snapshot.first().representations.size(), 1);
     EXPECT_FALSE(representation(snapshot, QStringLiteral("image/png")).isEmpty());
 
     endOwner();
     put(snapshot);
+    EXPECT_TRUE(targets().contains(QStringLiteral("image/bmp")));
     const QImage original = QImage::fromData(png, "PNG").convertToFormat(QImage::Format_ARGB32);
     EXPECT_EQ(QImage::fromData(readAs(QStringLiteral("image/png")), "PNG").convertToFormat(QImage::Format_ARGB32),
               original);
@@ -257,7 +258,7 @@ TEST_F(QtPasteboardTest, TransientTextCarriesThePasswordManagerHint)
         m_pasteboard.setString(QStringLiteral("improved text"), row.transient);
         ASSERT_TRUE(runTask(m_pasteboard.waitForChange(before, settleSeconds)));
 
-        EXPECT_EQ(m_pasteboard.string(), QStringLiteral("improved text"));
+        EXPECT_EQ(runTask(m_pasteboard.readString()), QStringLiteral("improved text"));
         EXPECT_EQ(readAs(QStringLiteral("UTF8_STRING")), QByteArrayLiteral("improved text"));
         EXPECT_EQ(targets().contains(QtPasteboard::passwordManagerHintType), row.hinted);
         if (row.hinted) {
@@ -273,8 +274,8 @@ TEST_F(QtPasteboardTest, ClearedClipboardHasNoStringAndNoItems)
     m_pasteboard.clearContents();
     EXPECT_TRUE(runTask(m_pasteboard.waitForChange(before, settleSeconds)));
 
-    EXPECT_EQ(m_pasteboard.string(), std::nullopt);
-    EXPECT_TRUE(m_pasteboard.contents().isEmpty());
+    EXPECT_EQ(runTask(m_pasteboard.readString()), std::nullopt);
+    EXPECT_TRUE(runTask(m_pasteboard.readContents()).isEmpty());
 }
 
 TEST_F(QtPasteboardTest, ChangeCountFollowsAnotherClientsCopy)
@@ -283,7 +284,7 @@ TEST_F(QtPasteboardTest, ChangeCountFollowsAnotherClientsCopy)
     ownWithXclip(QStringLiteral("UTF8_STRING"), QByteArrayLiteral("copied elsewhere"));
 
     EXPECT_GT(m_pasteboard.changeCount(), before);
-    EXPECT_EQ(m_pasteboard.string(), QStringLiteral("copied elsewhere"));
+    EXPECT_EQ(runTask(m_pasteboard.readString()), QStringLiteral("copied elsewhere"));
     // A change that already happened completes the wait at once.
     EXPECT_TRUE(runTask(m_pasteboard.waitForChange(before, 0.0)));
 }
@@ -316,6 +317,67 @@ TEST_F(QtPasteboardTest, WaitingDoesNotBlockTheEventLoop)
     QTimer::singleShot(50, [&] { ranMeanwhile = true; });
     EXPECT_FALSE(runTask(m_pasteboard.waitForChange(now, 0.3)));
     EXPECT_TRUE(ranMeanwhile);
+}
+
+TEST_F(QtPasteboardTest, FetchesOfOurEntryAreCountedButTypeQueriesAreNot)
+{
+    m_pasteboard.setString(QStringLiteral("improved text"), true);
+    ASSERT_TRUE(pumpUntil([] { return QGuiApplication::clipboard()->ownsClipboard(); }));
+    const qint64 before = m_pasteboard.fetchCount();
+
+    targets();
+    readAs(QtPasteboard::passwordManagerHintType);
+    EXPECT_EQ(m_pasteboard.fetchCount(), before);
+    EXPECT_FALSE(runTask(m_pasteboard.waitForFetch(before, 0.1)));
+
+    EXPECT_EQ(readAs(QStringLiteral("UTF8_STRING")), QByteArrayLiteral("improved text"));
+    EXPECT_TRUE(runTask(m_pasteboard.waitForFetch(before, settleSeconds)));
+    EXPECT_EQ(m_pasteboard.fetchCount(), before + 1);
+}
+
+// A stopped owner never answers: reading costs the snapshot bound at most, and the event loop keeps turning.
+TEST_F(QtPasteboardTest, AStoppedOwnerCostsNoMoreThanTheBoundAndNeverBlocksTheLoop)
+{
+    const QString text = QStringLiteral("text/plain");
+    ownElsewhere(QStringLiteral(LUMORA_CLIPBOARD_OWNER), {text + QLatin1Char('=') + writeFile(text, "frozen")});
+    ASSERT_EQ(::kill(pid_t(m_owner->processId()), SIGSTOP), 0);
+    CapturedLog log;
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    const qint64 boundMs = qint64(X11ClipboardReader::defaultSnapshotSeconds * 1000);
+
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_TRUE(runTask(m_pasteboard.readContents()).isEmpty());
+    EXPECT_LT(waited.elapsed(), boundMs + 1000);
+    EXPECT_GE(ticks, int(boundMs / 20 / 2)) << "the event loop stood still";
+    EXPECT_TRUE(log.contains(u"[Clipboard] The clipboard's owner did not list its contents within 1 s"))
+        << log.lines().join(u'\n').toStdString();
+
+    waited.restart();
+    EXPECT_EQ(runTask(m_pasteboard.readString()), std::nullopt);
+    EXPECT_LT(waited.elapsed(), boundMs + 1000);
+
+    ::kill(pid_t(m_owner->processId()), SIGCONT);
+}
+
+TEST_F(QtPasteboardTest, FormsLargerThanTheItemBoundAreLeftOut)
+{
+    const QString text = QStringLiteral("text/plain");
+    const QString html = QStringLiteral("text/html");
+    ownElsewhere(QStringLiteral(LUMORA_CLIPBOARD_OWNER),
+                 {text + QLatin1Char('=') + writeFile(text, "short"),
+                  html + QLatin1Char('=') + writeFile(html, QByteArray(512 * 1024, 'h'))});
+    CapturedLog log;
+    X11ClipboardReader reader(x11Connection(), X11ClipboardReader::defaultSnapshotSeconds, 64 * 1024);
+
+    const QList<QPair<QString, QByteArray>> forms = runTask(reader.readAll());
+
+    EXPECT_EQ(forms, (QList<QPair<QString, QByteArray>>{{text, QByteArrayLiteral("short")}}));
+    EXPECT_TRUE(log.contains(u"[Clipboard] Left out of the clipboard snapshot: text/html (larger than 64 KiB)"))
+        << log.lines().join(u'\n').toStdString();
 }
 
 } // namespace

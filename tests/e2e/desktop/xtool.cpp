@@ -1,6 +1,9 @@
 #include "xtool.h"
 
+#include <QBuffer>
 #include <QEventLoop>
+#include <QGuiApplication>
+#include <QImage>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -24,6 +27,27 @@ ToolResult runTool(const QString &program, const QStringList &arguments, int tim
     }
     return ToolResult{.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
                       .output = process.readAllStandardOutput()};
+}
+
+xcb_connection_t *x11Connection()
+{
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+QByteArray pngImage()
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            image.setPixelColor(x, y, QColor(x * 30, y * 50, 200, 128 + x * 10));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
 void pump(int ms)
@@ -57,4 +81,20 @@ ChildProcess::~ChildProcess()
 bool ChildProcess::isRunning() const
 {
     return m_process->state() != QProcess::NotRunning;
+}
+
+qint64 ChildProcess::processId() const
+{
+    return m_process->processId();
+}
+
+QByteArray ChildProcess::waitForOutput(const QByteArray &text, int timeoutMs)
+{
+    pumpUntil(
+        [&] {
+            m_output += m_process->readAllStandardOutput();
+            return m_output.contains(text);
+        },
+        timeoutMs);
+    return m_output;
 }

@@ -16,6 +16,14 @@ struct ToolResult
 };
 ToolResult runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
 
+struct xcb_connection_t;
+
+// The application's own X connection.
+xcb_connection_t *x11Connection();
+
+// A small PNG image whose pixels differ, some of them translucent.
+QByteArray pngImage();
+
 // Spins the event loop for `ms` milliseconds.
 void pump(int ms);
 
@@ -39,7 +47,11 @@ public:
     ChildProcess &operator=(const ChildProcess &) = delete;
 
     bool isRunning() const;
+    qint64 processId() const;
+    // Pumps the event loop until the child's standard output contains `text`; its whole output so far.
+    QByteArray waitForOutput(const QByteArray &text, int timeoutMs = 5000);
 
 private:
     std::unique_ptr<QProcess> m_process;
+    QByteArray m_output;
 };

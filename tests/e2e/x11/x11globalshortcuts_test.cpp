@@ -80,7 +80,7 @@ protected:
 
     bool declareImprove()
     {
-        return m_shortcuts->declare(improveText, controlShiftI, [this] { ++m_improvePresses; });
+        return bool(m_shortcuts->declare(improveText, controlShiftI, [this] { ++m_improvePresses; }));
     }
 
     // Presses `keys` (xdotool syntax) and gives the key events time to arrive.
@@ -291,6 +291,38 @@ TEST_F(X11GlobalShortcutsTest, CombinationHeldByAnotherProgramIsReportedAndCanBe
     EXPECT_TRUE(m_shortcuts->setCombination(voiceInput, controlShiftU));
     press(QStringLiteral("ctrl+shift+u"));
     EXPECT_EQ(m_voicePresses, 1);
+}
+
+TEST_F(X11GlobalShortcutsTest, ARefusedCombinationLeavesTheWorkingOneRegisteredAndStored)
+{
+    ASSERT_TRUE(declareImprove());
+    OtherClient other;
+    ASSERT_TRUE(other.grabControlShift(XK_k));
+
+    EXPECT_EQ(m_shortcuts->setCombination(improveText, controlShiftK).outcome,
+              ShortcutRegistration::Outcome::TakenByAnotherProgram);
+    EXPECT_EQ(m_shortcuts->combination(improveText), controlShiftI);
+    press(QStringLiteral("ctrl+shift+i"));
+    EXPECT_EQ(m_improvePresses, 1);
+
+    // The next start still has the working combination.
+    m_shortcuts.reset();
+    m_shortcuts = make();
+    ASSERT_TRUE(declareImprove());
+    EXPECT_EQ(m_shortcuts->combination(improveText), controlShiftI);
+}
+
+TEST_F(X11GlobalShortcutsTest, CombinationsReadAsUsersWriteThem)
+{
+    const QList<QPair<KeyCombination, QString>> rows = {
+        {controlShiftI, QStringLiteral("Ctrl+Shift+I")},
+        {KeyCombination{36, 0x80000}, QStringLiteral("Alt+Return")},
+        {KeyCombination{122, 0}, QStringLiteral("F1")},
+        {KeyCombination{23, 0x40000}, QStringLiteral("Ctrl+5")},
+    };
+    for (const auto &[combination, text] : rows) {
+        EXPECT_EQ(m_shortcuts->displayText(combination), text);
+    }
 }
 
 TEST_F(X11GlobalShortcutsTest, GrabsAreReleasedForOtherProgramsWhenDestroyed)

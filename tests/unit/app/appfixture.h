@@ -30,7 +30,8 @@ inline PasteboardContents richContents()
 }
 
 // The selection side of the program over fake desktop services and a manual clock. The fake keyboard plays the
-// focused application: a copy keystroke puts `selectionInTarget` on the clipboard when it is set.
+// focused application: a copy keystroke puts `selectionInTarget` on the clipboard when it is set, and a paste
+// keystroke (Shift+Insert in some terminals) fetches the clipboard at once.
 class AccessibilityFixture : public ::testing::Test
 {
 protected:
@@ -39,6 +40,9 @@ protected:
         keyboard.onKeystroke = [this](int key) {
             if (key == KeyboardEvents::copyKey && selectionInTarget) {
                 pasteboard.externalWrite(textContents(selectionInTarget));
+            }
+            if (key == KeyboardEvents::pasteKey || key == KeyboardEvents::insertKey) {
+                pasteboard.fetch();
             }
         };
     }
@@ -55,7 +59,7 @@ protected:
     ManualScheduler scheduler;
     FakeAccessibility platform;
     FakeKeyboardEvents keyboard;
-    FakePasteboard pasteboard;
+    FakePasteboard pasteboard{scheduler};
     FakeAlerts alerts;
     FakeWorkspace workspace;
     const char *selectionInTarget = nullptr;

@@ -96,4 +96,63 @@ TEST_F(HotKeyManagerTest, VoiceShortcutRunsTheActionOnALaterTurn)
     EXPECT_EQ(voiceStarts, 1);
 }
 
+// Registration at start-up: only shortcuts whose action exists, and a refusal in words instead of a start-up line
+// that names a shortcut which does nothing.
+class HotKeyRegistration : public ImproveFlowFixture
+{};
+
+TEST_F(HotKeyRegistration, OnlyShortcutsWithAnActionAreRegisteredAndRefusalsAreSaidInWords)
+{
+    using Outcome = ShortcutRegistration::Outcome;
+    struct Row
+    {
+        const char *name;
+        bool voiceAction;
+        QHash<QString, Outcome> refusals;
+        QStringList declared;
+        std::optional<QString> improveKeys;
+        QStringList log;
+    };
+    const QString improveKeys = QStringLiteral("key 34 mask 0x120000");
+    const QList<Row> rows = {
+        {"without a voice action", false, {}, {HotKeyManager::improveText}, improveKeys, {}},
+        {"with a voice action", true, {}, {HotKeyManager::improveText, HotKeyManager::voiceInput}, improveKeys, {}},
+        {"improve combination held elsewhere",
+         false,
+         {{HotKeyManager::improveText, Outcome::TakenByAnotherProgram}},
+         {HotKeyManager::improveText},
+         std::nullopt,
+         {QStringLiteral("[HotKeyManager] key 34 mask 0x120000 cannot be used to improve the selection: another "
+                         "program is using it. Choose another shortcut in the settings.")}},
+        {"voice key missing from the layout",
+         true,
+         {{HotKeyManager::voiceInput, Outcome::KeyNotOnKeyboard}},
+         {HotKeyManager::improveText, HotKeyManager::voiceInput},
+         improveKeys,
+         {QStringLiteral("[HotKeyManager] key 32 mask 0x120000 cannot be used to start voice input: the keyboard "
+                         "layout has no such key. Choose another shortcut in the settings.")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        CapturedLog rowLog;
+        FakeGlobalShortcuts shortcuts;
+        shortcuts.refusals = row.refusals;
+        RecordingShell shell;
+        HotKeyManager hotkeys{shortcuts, state, flow, alerts, shell, scheduler};
+        if (row.voiceAction) {
+            hotkeys.setOnVoiceHotkeyPressed([] {});
+        }
+
+        hotkeys.setupHotKeys();
+
+        QStringList declared = shortcuts.actions.keys();
+        declared.sort();
+        QStringList expected = row.declared;
+        expected.sort();
+        EXPECT_EQ(declared, expected);
+        EXPECT_EQ(hotkeys.registeredCombinationText(HotKeyManager::improveText), row.improveKeys);
+        EXPECT_EQ(rowLog.lines(), row.log);
+    }
+}
+
 } // namespace

@@ -14,19 +14,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcPasteboard, "lumora.platform.pasteboard")
 
-// The form in which Qt offers an image it decoded itself. It is only an alias of the image/* formats the owner
-// really offers; its bytes do not describe the image, so putting it back would spoil the image when read back.
+// The form in which Qt offers an image it decoded itself. It is only an alias of the image/* formats next to it; its
+// bytes do not describe the image, so putting it back would spoil the image when read back.
 const QString qtImageType = QStringLiteral("application/x-qt-image");
-
-// Targets of the X selection protocol itself, which Qt lists among the formats of another client's data.
-bool isSelectionProtocolTarget(const QString &format)
-{
-    static const QStringList targets{QStringLiteral("TARGETS"),          QStringLiteral("MULTIPLE"),
-                                     QStringLiteral("TIMESTAMP"),        QStringLiteral("SAVE_TARGETS"),
-                                     QStringLiteral("DELETE"),           QStringLiteral("INCR"),
-                                     QStringLiteral("INSERT_SELECTION"), QStringLiteral("INSERT_PROPERTY")};
-    return targets.contains(format);
-}
 
 bool hasOtherImageFormat(const QStringList &formats)
 {
@@ -36,9 +26,11 @@ bool hasOtherImageFormat(const QStringList &formats)
 
 } // namespace
 
-QtPasteboard::QtPasteboard(QClipboard *clipboard, QObject *parent)
+QtPasteboard::QtPasteboard(QClipboard *clipboard, xcb_connection_t *connection, QObject *parent)
     : QObject(parent)
     , m_clipboard(clipboard)
+    , m_reader(connection)
+    , m_requests(connection, passwordManagerHintType.toLatin1())
 {
     connect(m_clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode != QClipboard::Clipboard) {
@@ -56,33 +48,82 @@ qint64 QtPasteboard::changeCount()
     return m_changeCount;
 }
 
-QCoro::Task<bool> QtPasteboard::waitForChange(qint64 count, double timeoutSeconds)
+namespace {
+
+// Waits until `counter()` has moved past `count`, waking on `signal`; false when `timeoutSeconds` passed first.
+template <typename Sender, typename Counter>
+QCoro::Task<bool> waitForCount(Sender *sender, void (Sender::*signal)(), Counter counter, qint64 count,
+                               double timeoutSeconds)
 {
     const QDeadlineTimer deadline(std::chrono::milliseconds(qint64(std::max(timeoutSeconds, 0.0) * 1000.0)));
-    while (m_changeCount <= count) {
+    while (counter() <= count) {
         const qint64 left = deadline.remainingTime();
         if (left <= 0) {
             co_return false;
         }
-        QCoro::Task<std::optional<std::tuple<>>> changed =
-            qCoro(this, &QtPasteboard::changeCountChanged, std::chrono::milliseconds(left));
-        co_await std::move(changed);
+        QCoro::Task<std::optional<std::tuple<>>> moved = qCoro(sender, signal, std::chrono::milliseconds(left));
+        co_await std::move(moved);
     }
     co_return true;
 }
 
-std::optional<QString> QtPasteboard::string()
+} // namespace
+
+QCoro::Task<bool> QtPasteboard::waitForChange(qint64 count, double timeoutSeconds)
 {
-    const QMimeData *data = m_clipboard ? m_clipboard->mimeData(QClipboard::Clipboard) : nullptr;
-    if (data == nullptr || !data->hasText()) {
-        return std::nullopt;
-    }
-    return data->text();
+    return waitForCount(
+        this, &QtPasteboard::changeCountChanged, [this] { return m_changeCount; }, count, timeoutSeconds);
 }
 
-PasteboardContents QtPasteboard::contents()
+qint64 QtPasteboard::fetchCount()
 {
-    const QMimeData *data = m_clipboard ? m_clipboard->mimeData(QClipboard::Clipboard) : nullptr;
+    return m_requests.count();
+}
+
+QCoro::Task<bool> QtPasteboard::waitForFetch(qint64 count, double timeoutSeconds)
+{
+    return waitForCount(
+        &m_requests, &X11ClipboardRequests::requested, [this] { return m_requests.count(); }, count, timeoutSeconds);
+}
+
+bool QtPasteboard::ownsClipboard() const
+{
+    return m_clipboard && m_clipboard->ownsClipboard();
+}
+
+QCoro::Task<std::optional<QString>> QtPasteboard::readString()
+{
+    if (!ownsClipboard()) {
+        QCoro::Task<std::optional<QString>> reading = m_reader.readText();
+        const std::optional<QString> text = co_await std::move(reading);
+        co_return text;
+    }
+    const QMimeData *data = m_clipboard->mimeData(QClipboard::Clipboard);
+    if (data == nullptr || !data->hasText()) {
+        co_return std::nullopt;
+    }
+    co_return data->text();
+}
+
+QCoro::Task<PasteboardContents> QtPasteboard::readContents()
+{
+    if (ownsClipboard()) {
+        co_return ownContents();
+    }
+    QCoro::Task<QList<QPair<QString, QByteArray>>> reading = m_reader.readAll();
+    QList<QPair<QString, QByteArray>> forms = co_await std::move(reading);
+    if (forms.isEmpty()) {
+        co_return PasteboardContents{};
+    }
+    PasteboardItem item;
+    item.representations = std::move(forms);
+    qCDebug(lcPasteboard) << "read" << item.representations.size() << "representations of another client";
+    co_return PasteboardContents{item};
+}
+
+PasteboardContents QtPasteboard::ownContents() const
+{
+    const QMimeData *data = m_clipboard->mimeData(QClipboard::Clipboard);
     if (data == nullptr) {
         return {};
     }
@@ -90,11 +131,9 @@ PasteboardContents QtPasteboard::contents()
     const bool skipQtImage = hasOtherImageFormat(formats);
     PasteboardItem item;
     for (const QString &format : formats) {
-        if (isSelectionProtocolTarget(format) || (format == qtImageType && skipQtImage)) {
+        if (format == qtImageType && skipQtImage) {
             continue;
         }
-        // Asking another client converts synchronously, with Qt's own time limit. A conversion the owner refused
-        // or that timed out comes back empty: offering it again as an empty type would only mislead readers.
         QByteArray bytes = data->data(format);
         if (bytes.isEmpty()) {
             continue;
@@ -104,7 +143,6 @@ PasteboardContents QtPasteboard::contents()
     if (item.representations.isEmpty()) {
         return {};
     }
-    qCDebug(lcPasteboard) << "read" << item.representations.size() << "representations";
     return {item};
 }
 

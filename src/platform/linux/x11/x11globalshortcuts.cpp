@@ -1,14 +1,15 @@
 #include "platform/linux/x11/x11globalshortcuts.h"
 
 #include "platform/linux/x11/macvirtualkeys.h"
+#include "platform/linux/x11/x11keyboardlayout.h"
 #include "platform/linux/x11/x11log.h"
+#include "platform/linux/x11/xcbreply.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include <cstdlib>
+#include <cstddef>
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 
 namespace {
 
@@ -35,25 +36,50 @@ quint8 xkbEventBase(xcb_connection_t *connection)
         return 0;
     }
     constexpr char name[] = "XKEYBOARD";
-    xcb_query_extension_reply_t *reply =
-        xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof(name) - 1, name), nullptr);
-    const quint8 base = reply && reply->present ? reply->first_event : 0;
-    std::free(reply);
-    return base;
+    const XcbReply<xcb_query_extension_reply_t> reply(
+        xcb_query_extension_reply(connection, xcb_query_extension(connection, sizeof(name) - 1, name), nullptr));
+    return reply && reply->present ? reply->first_event : 0;
 }
 
-// Whether `event` says that keys now produce other symbols: a core MappingNotify for the keyboard (xmodmap), or
-// XKB's new-keyboard or map notification (setxkbmap, a layout switch).
+// XKB's event kinds and the start of its StateNotify event, as the X protocol defines them (xcb/xkb.h cannot be
+// included from C++: it names a member `explicit`).
+constexpr quint8 xkbNewKeyboardNotify = 0;
+constexpr quint8 xkbMapNotify = 1;
+constexpr quint8 xkbStateNotify = 2;
+constexpr quint16 xkbGroupStateParts = 0x10 | 0x20 | 0x40 | 0x80; // effective, base, latched and locked group
+struct XkbStateNotify
+{
+    quint8 responseType;
+    quint8 xkbType;
+    quint16 sequence;
+    quint32 time;
+    quint8 deviceId;
+    quint8 modifiersAndGroup[5];
+    quint16 groups[2];
+    quint8 lockedGroup;
+    quint8 modifierStates[5];
+    quint16 pointerButtons;
+    quint16 changed;
+};
+static_assert(offsetof(XkbStateNotify, changed) == 26);
+
+// Whether `event` says that keys now produce other symbols: a core MappingNotify for the keyboard (xmodmap), XKB's
+// new-keyboard or map notification (setxkbmap), or an XKB state change of the active group (a layout switch). Qt
+// selects the XKB events on the connection for its own keyboard handling.
 bool changesKeyboardMap(const xcb_generic_event_t *event, quint8 xkbBase)
 {
     const quint8 type = event->response_type & ~0x80;
     if (type == XCB_MAPPING_NOTIFY) {
         return reinterpret_cast<const xcb_mapping_notify_event_t *>(event)->request == XCB_MAPPING_KEYBOARD;
     }
-    constexpr quint8 xkbNewKeyboardNotify = 0;
-    constexpr quint8 xkbMapNotify = 1;
+    if (xkbBase == 0 || type != xkbBase) {
+        return false;
+    }
     const quint8 xkbType = event->pad0; // XKB keeps its event's kind in the core header's second byte
-    return xkbBase != 0 && type == xkbBase && (xkbType == xkbNewKeyboardNotify || xkbType == xkbMapNotify);
+    if (xkbType == xkbStateNotify) {
+        return reinterpret_cast<const XkbStateNotify *>(event)->changed & xkbGroupStateParts;
+    }
+    return xkbType == xkbNewKeyboardNotify || xkbType == xkbMapNotify;
 }
 
 QString encode(KeyCombination combination)
@@ -101,8 +127,8 @@ X11GlobalShortcuts::~X11GlobalShortcuts()
     }
 }
 
-bool X11GlobalShortcuts::declare(const QString &name, KeyCombination defaultCombination,
-                                 std::function<void()> onKeyDown)
+ShortcutRegistration X11GlobalShortcuts::declare(const QString &name, KeyCombination defaultCombination,
+                                                 std::function<void()> onKeyDown)
 {
     Shortcut *shortcut = find(name);
     if (shortcut) {
@@ -135,16 +161,36 @@ std::optional<KeyCombination> X11GlobalShortcuts::combination(const QString &nam
     return std::nullopt;
 }
 
-bool X11GlobalShortcuts::setCombination(const QString &name, std::optional<KeyCombination> combination)
+ShortcutRegistration X11GlobalShortcuts::setCombination(const QString &name, std::optional<KeyCombination> combination)
 {
+    Shortcut *shortcut = find(name);
+    if (shortcut) {
+        // The new combination is grabbed before the old one is let go, so a refusal leaves the working one.
+        const ShortcutRegistration registration = registerCombination(*shortcut, combination);
+        if (!registration) {
+            return registration;
+        }
+    }
     m_settings->setValue(settingsGroup + QLatin1Char('/') + name, combination ? encode(*combination) : QString());
     m_settings->sync();
-    Shortcut *shortcut = find(name);
-    if (!shortcut) {
-        return true; // kept for when the name is declared
+    return {}; // a name not declared yet keeps it for its declaration
+}
+
+QString X11GlobalShortcuts::displayText(KeyCombination combination)
+{
+    QStringList parts;
+    if (combination.modifiers & (MacVirtualKeys::commandMask | MacVirtualKeys::controlMask)) {
+        parts << QStringLiteral("Ctrl");
     }
-    unregister(*shortcut);
-    return registerCombination(*shortcut, combination);
+    if (combination.modifiers & MacVirtualKeys::optionMask) {
+        parts << QStringLiteral("Alt");
+    }
+    if (combination.modifiers & MacVirtualKeys::shiftMask) {
+        parts << QStringLiteral("Shift");
+    }
+    const std::optional<quint32> keysym = MacVirtualKeys::keysym(combination.keyCode);
+    parts << (keysym ? X11KeyboardLayout::keyName(*keysym) : QStringLiteral("key %1").arg(combination.keyCode));
+    return parts.join(QLatin1Char('+'));
 }
 
 bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
@@ -199,13 +245,14 @@ void X11GlobalShortcuts::scheduleRegrab()
         &m_context,
         [this] {
             m_regrabPending = false;
+            const X11KeyboardLayout layout = X11KeyboardLayout::current(m_connection);
             for (Shortcut &shortcut : m_shortcuts) {
                 // Switching between keyboards announces a new map too; a key that stayed put keeps its grab (and
                 // a held shortcut stays held).
                 // A key that left the map is grabbed again when a later map brings it back.
                 const std::optional<KeyCombination> wanted = combination(shortcut.name);
                 const std::optional<quint32> keysym = wanted ? MacVirtualKeys::keysym(wanted->keyCode) : std::nullopt;
-                const quint8 keycode = keysym ? keycodeFor(*keysym) : 0;
+                const quint8 keycode = keysym ? layout.keycodeFor(*keysym) : 0;
                 if ((shortcut.grab && keycode != shortcut.grab->keycode) || (shortcut.awaitingKey && keycode != 0)) {
                     unregister(shortcut);
                     registerCombination(shortcut, wanted);
@@ -226,30 +273,33 @@ X11GlobalShortcuts::Shortcut *X11GlobalShortcuts::find(const QString &name)
     return nullptr;
 }
 
-bool X11GlobalShortcuts::registerCombination(Shortcut &shortcut, std::optional<KeyCombination> combination)
+ShortcutRegistration X11GlobalShortcuts::registerCombination(Shortcut &shortcut,
+                                                             std::optional<KeyCombination> combination)
 {
-    shortcut.awaitingKey = false;
+    using Outcome = ShortcutRegistration::Outcome;
     if (!combination) {
-        return true; // the user removed it: nothing to register
+        unregister(shortcut); // the user removed it: nothing to register
+        shortcut.awaitingKey = false;
+        return {};
     }
     if (!m_connection || xcb_connection_has_error(m_connection)) {
         qCWarning(lcX11) << "No X connection; shortcut" << shortcut.name << "not registered";
-        return false;
+        return {Outcome::Unavailable};
     }
     const std::optional<quint32> keysym = MacVirtualKeys::keysym(combination->keyCode);
-    if (!keysym) {
-        qCWarning(lcX11) << "No X key for key code" << combination->keyCode << "of shortcut" << shortcut.name;
-        return false;
-    }
-    const Grab grab{keycodeFor(*keysym), MacVirtualKeys::x11Modifiers(combination->modifiers)};
+    const Grab grab{keysym ? X11KeyboardLayout::current(m_connection).keycodeFor(*keysym) : quint8(0),
+                    MacVirtualKeys::x11Modifiers(combination->modifiers)};
     if (grab.keycode == 0) {
         qCWarning(lcX11) << "The keyboard map has no key for shortcut" << shortcut.name;
-        return false;
+        return {Outcome::KeyNotOnKeyboard};
+    }
+    if (shortcut.grab == grab) {
+        return {}; // already held
     }
     for (const Shortcut &other : m_shortcuts) {
         if (&other != &shortcut && other.grab == grab) {
             qCWarning(lcX11) << "Shortcut" << shortcut.name << "has the combination of" << other.name;
-            return false;
+            return {Outcome::TakenByAnotherShortcut};
         }
     }
 
@@ -262,10 +312,8 @@ bool X11GlobalShortcuts::registerCombination(Shortcut &shortcut, std::optional<K
     bool refused = false;
     for (const xcb_void_cookie_t &cookie : cookies) {
         // Each check waits for the server, so the errors come here and not to Qt's error handler.
-        if (xcb_generic_error_t *error = xcb_request_check(m_connection, cookie)) {
-            refused = true;
-            std::free(error);
-        }
+        const XcbReply<xcb_generic_error_t> error(xcb_request_check(m_connection, cookie));
+        refused = refused || error != nullptr;
     }
     if (refused) {
         qCWarning(lcX11) << "Another program holds the combination of shortcut" << shortcut.name;
@@ -273,23 +321,12 @@ bool X11GlobalShortcuts::registerCombination(Shortcut &shortcut, std::optional<K
             xcb_ungrab_key(m_connection, grab.keycode, root, grab.modifiers | variant);
         }
         xcb_flush(m_connection);
-        return false;
+        return {Outcome::TakenByAnotherProgram};
     }
+    unregister(shortcut);
     shortcut.grab = grab;
-    shortcut.down = false;
-    return true;
-}
-
-quint8 X11GlobalShortcuts::keycodeFor(quint32 keysym) const
-{
-    xcb_key_symbols_t *symbols = xcb_key_symbols_alloc(m_connection);
-    xcb_keycode_t *codes = symbols ? xcb_key_symbols_get_keycode(symbols, keysym) : nullptr;
-    const quint8 keycode = codes && codes[0] != XCB_NO_SYMBOL ? codes[0] : 0;
-    std::free(codes);
-    if (symbols) {
-        xcb_key_symbols_free(symbols);
-    }
-    return keycode;
+    shortcut.awaitingKey = false;
+    return {};
 }
 
 void X11GlobalShortcuts::unregister(Shortcut &shortcut)

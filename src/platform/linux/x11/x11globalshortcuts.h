@@ -15,8 +15,9 @@ struct xcb_connection_t;
 // Global shortcuts as passive key grabs on the X root window. Each combination is grabbed four times, alone and
 // with CapsLock (Lock), NumLock (Mod2) and both, so the locks do not disable it; when matching a key press they are
 // masked out. Key presses arrive through Qt's event loop in this object's native event filter, and the action runs
-// on a later turn of the main loop, once per press: the repeats of a held key are ignored. When the keyboard map
-// changes (another layout, xmodmap), a grab moves to the key code that now carries its key.
+// on a later turn of the main loop, once per press: the repeats of a held key are ignored. A grab sits on the key
+// that produces its key in the active group (layout); when the keyboard map or the active group changes (another
+// layout, xmodmap, a layout switch), it moves to the key code that now carries its key.
 //
 // The user's combinations live in the settings under "KeyboardShortcuts/<name>" as "<key code>:<hex modifiers>"
 // in macOS's numbering (an empty value means the user removed the shortcut). Key codes are translated by
@@ -29,9 +30,11 @@ public:
     explicit X11GlobalShortcuts(xcb_connection_t *connection, std::unique_ptr<QSettings> settings = nullptr);
     ~X11GlobalShortcuts() override;
 
-    bool declare(const QString &name, KeyCombination defaultCombination, std::function<void()> onKeyDown) override;
+    ShortcutRegistration declare(const QString &name, KeyCombination defaultCombination,
+                                 std::function<void()> onKeyDown) override;
     std::optional<KeyCombination> combination(const QString &name) override;
-    bool setCombination(const QString &name, std::optional<KeyCombination> combination) override;
+    ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) override;
+    QString displayText(KeyCombination combination) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
@@ -54,13 +57,11 @@ private:
     };
 
     Shortcut *find(const QString &name);
-    // Grabs `combination` for `shortcut`; false when it has no translation or another client holds it.
-    bool registerCombination(Shortcut &shortcut, std::optional<KeyCombination> combination);
+    // Grabs `combination` for `shortcut` (none grabs nothing); on failure `shortcut` keeps what it had.
+    ShortcutRegistration registerCombination(Shortcut &shortcut, std::optional<KeyCombination> combination);
     void unregister(Shortcut &shortcut);
     // On a later turn of the loop, moves the grab of every shortcut whose key now sits on another key code.
     void scheduleRegrab();
-    // The first key code that produces `keysym` in the current keyboard map; 0 when none does.
-    quint8 keycodeFor(quint32 keysym) const;
 
     xcb_connection_t *m_connection;
     quint8 m_xkbEventBase;

@@ -1,7 +1,9 @@
 #include "platform/linux/x11/xtestkeyboardevents.h"
 
 #include "platform/linux/x11/macvirtualkeys.h"
+#include "platform/linux/x11/x11keyboardlayout.h"
 #include "platform/linux/x11/x11log.h"
+#include "platform/linux/x11/xcbreply.h"
 #include "runtime/scheduler.h"
 
 #include <QDateTime>
@@ -27,18 +29,6 @@ bool isLockKey(xcb_keysym_t keysym)
     return keysym == XK_Caps_Lock || keysym == XK_Num_Lock || keysym == XK_Scroll_Lock || keysym == XK_Shift_Lock;
 }
 
-// The first key code that produces `keysym`, or 0.
-quint8 keycodeFor(xcb_key_symbols_t *symbols, xcb_keysym_t keysym)
-{
-    xcb_keycode_t *codes = xcb_key_symbols_get_keycode(symbols, keysym);
-    if (!codes) {
-        return 0;
-    }
-    const quint8 code = codes[0] == XCB_NO_SYMBOL ? 0 : codes[0];
-    std::free(codes);
-    return code;
-}
-
 bool usable(xcb_connection_t *connection)
 {
     if (!connection || xcb_connection_has_error(connection)) {
@@ -59,9 +49,8 @@ bool fakeKeys(xcb_connection_t *connection, const std::vector<std::pair<quint8, 
     }
     bool ok = true;
     for (const xcb_void_cookie_t &cookie : cookies) {
-        if (xcb_generic_error_t *error = xcb_request_check(connection, cookie)) {
+        if (const XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie)); error) {
             qCWarning(lcX11) << "XTest refused a key event, X error" << error->error_code;
-            std::free(error);
             ok = false;
         }
     }
@@ -104,11 +93,10 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
         }
     }
 
-    KeySymbols symbols(xcb_key_symbols_alloc(m_connection));
-    if (!symbols) {
-        co_return false;
-    }
-    const quint8 key = keycodeFor(symbols.get(), *keysym);
+    // The keys of the active group: with a second layout active, the key that gives C in the first one may give
+    // another letter.
+    const X11KeyboardLayout layout = X11KeyboardLayout::current(m_connection);
+    const quint8 key = layout.keycodeFor(*keysym);
     if (key == 0) {
         qCWarning(lcX11) << "The keyboard map has no key for key code" << keyCode;
         co_return false;
@@ -119,7 +107,7 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
         {XCB_MOD_MASK_CONTROL, XK_Control_L}, {XCB_MOD_MASK_SHIFT, XK_Shift_L}, {XCB_MOD_MASK_1, XK_Alt_L}};
     for (const auto &[mask, modifierSymbol] : modifierSymbols) {
         if (modifiers & mask) {
-            const quint8 code = keycodeFor(symbols.get(), modifierSymbol);
+            const quint8 code = layout.keycodeFor(modifierSymbol);
             if (code == 0) {
                 qCWarning(lcX11) << "The keyboard map has no key for modifier" << Qt::hex << mask;
                 co_return false;
@@ -133,7 +121,8 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
 QList<quint8> XTestKeyboardEvents::heldKeys() const
 {
     QList<quint8> held;
-    xcb_query_keymap_reply_t *keymap = xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr);
+    const XcbReply<xcb_query_keymap_reply_t> keymap(
+        xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
     if (!keymap) {
         return held;
     }
@@ -147,7 +136,6 @@ QList<quint8> XTestKeyboardEvents::heldKeys() const
         }
         held.append(quint8(code));
     }
-    std::free(keymap);
     return held;
 }
 
