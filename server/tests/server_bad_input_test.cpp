@@ -51,18 +51,9 @@ TEST_F(ServerBadInput, MalformedBodiesAreRejectedWithADetail)
         {"POST", "/api/v1/usage/history/delete-bulk", "{\"ids\": {}}", 400},
     };
     for (const auto &c : cases) {
-        httplib::Request request;
-        request.method = c.method;
-        request.path = c.path;
-        request.headers = account.bearer();
-        request.body = c.body;
-        request.set_header("Content-Type", "application/json");
-        const auto result = server.client().send(request);
-        ASSERT_TRUE(result) << c.method << " " << c.path;
-        EXPECT_EQ(result->status, c.status) << c.method << " " << c.path << " " << c.body.substr(0, 40);
-        const auto body = nlohmann::json::parse(result->body, nullptr, false);
-        EXPECT_TRUE(body.is_object() && body["detail"].is_string() && !body["detail"].get<std::string>().empty())
-            << result->body.substr(0, 200);
+        const HttpResult result = server.sendJsonText(c.method, c.path, c.body, account.bearer());
+        EXPECT_EQ(result.status, c.status) << c.method << " " << c.path << " " << c.body.substr(0, 40);
+        EXPECT_FALSE(result.detail().empty()) << result.raw.substr(0, 200);
     }
     EXPECT_EQ(snapshot(), before);
 }

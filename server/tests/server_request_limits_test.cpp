@@ -64,15 +64,8 @@ TEST_F(ServerRequestLimits, DeeplyNestedJsonIsRefusedByBothBodyParsers)
         {"POST", "/api/v1/prompts/generate", R"({"text": "[[[[{{{{ brackets in text are not nesting"})", 200},
     };
     for (const auto &c : cases) {
-        httplib::Request request;
-        request.method = c.method;
-        request.path = c.path;
-        request.headers = account.bearer();
-        request.body = c.body;
-        request.set_header("Content-Type", "application/json");
-        const auto result = server.client().send(request);
-        ASSERT_TRUE(result) << c.method << " " << c.path;
-        EXPECT_EQ(result->status, c.status) << c.method << " " << c.path << ": " << result->body.substr(0, 200);
+        const HttpResult result = server.sendJsonText(c.method, c.path, c.body, account.bearer());
+        EXPECT_EQ(result.status, c.status) << c.method << " " << c.path << ": " << result.raw.substr(0, 200);
     }
     EXPECT_EQ(server.get("/health").status, 200);
 }

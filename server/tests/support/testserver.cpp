@@ -79,6 +79,18 @@ HttpResult TestServer::postRaw(const std::string &path, const std::string &body,
     return convert(m_client->Post(path, headers, body, contentType));
 }
 
+HttpResult TestServer::sendJsonText(const std::string &method, const std::string &path, const std::string &body,
+                                    const httplib::Headers &headers)
+{
+    httplib::Request request;
+    request.method = method;
+    request.path = path;
+    request.headers = headers;
+    request.body = body;
+    request.set_header("Content-Type", "application/json");
+    return convert(m_client->send(request));
+}
+
 HttpResult TestServer::put(const std::string &path, const nlohmann::json &body, const httplib::Headers &headers)
 {
     return convert(m_client->Put(path, headers, body.dump(), "application/json"));

@@ -51,6 +51,9 @@ public:
     HttpResult post(const std::string &path, const nlohmann::json &body, const httplib::Headers &headers = {});
     HttpResult postRaw(const std::string &path, const std::string &body, const std::string &contentType,
                        const httplib::Headers &headers = {});
+    // Any method with a JSON body given as text, sent as it is (malformed or oversized bodies included).
+    HttpResult sendJsonText(const std::string &method, const std::string &path, const std::string &body,
+                            const httplib::Headers &headers = {});
     HttpResult put(const std::string &path, const nlohmann::json &body, const httplib::Headers &headers = {});
     HttpResult patch(const std::string &path, const nlohmann::json &body, const httplib::Headers &headers = {});
     HttpResult upload(const std::string &path, const httplib::MultipartFormDataItems &items,
