@@ -658,8 +658,10 @@ TEST_F(ImproveSelection, GtkTextViewIsReadThroughTheAccessibilityBus)
     Child editor(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), gtkEditorProgram, draft});
     ASSERT_TRUE(editor.waitForOutput("ready")) << editor.output().constData();
     ASSERT_TRUE(focusWindowNamed(QStringLiteral("lumora-gtk-editor")));
-    // The focused state reaches the accessibility bus once GTK has handled the focus change.
+    // The focused state reaches the accessibility bus once GTK has handled the focus change; the text view's own
+    // focused state follows the window's activation a moment later, as it does for a user who clicks and types.
     ASSERT_TRUE(editor.waitForOutput("active")) << editor.output().constData();
+    pump(300);
 
     ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+shift+i")}));
 
