@@ -31,14 +31,7 @@ protected:
 TEST_F(ServerBadInput, MalformedBodiesAreRejectedWithADetail)
 {
     const nlohmann::json before = snapshot();
-    struct Case
-    {
-        const char *method;
-        const char *path;
-        std::string body;
-        int status;
-    };
-    const Case cases[] = {
+    const JsonBodyCase cases[] = {
         {"POST", "/api/v1/prompts/generate", "{\"text\": \"unterminated", 400},
         {"POST", "/api/v1/prompts/generate", "[\"an\", \"array\"]", 400},
         {"POST", "/api/v1/prompts/generate", "", 400},

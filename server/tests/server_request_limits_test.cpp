@@ -47,14 +47,7 @@ const nlohmann::json kDraft = {{"text", "write a haiku about autumn"}};
 TEST_F(ServerRequestLimits, DeeplyNestedJsonIsRefusedByBothBodyParsers)
 {
     const std::string deep = nested(400'000);
-    struct Case
-    {
-        const char *method;
-        const char *path;
-        std::string body;
-        int status;
-    };
-    const Case cases[] = {
+    const JsonBodyCase cases[] = {
         {"POST", "/api/v1/prompts/generate", R"({"text": "hi", "extra": )" + deep + "}", 400},
         {"POST", "/api/v1/skills", R"({"name": )" + deep + "}", 400},
         {"POST", "/auth/v1/signup",

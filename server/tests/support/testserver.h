@@ -23,6 +23,15 @@ struct HttpResult
     std::string detail() const { return body.is_object() ? body.value("detail", std::string()) : std::string(); }
 };
 
+// One row of a table of requests with a JSON body given as text, and the status it must get.
+struct JsonBodyCase
+{
+    const char *method;
+    const char *path;
+    std::string body;
+    int status;
+};
+
 // A signed-in account: its tokens and id.
 struct Account
 {
