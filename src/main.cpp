@@ -4,6 +4,7 @@
 #include "app/accessibilitymanager.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
+#include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
@@ -21,6 +22,7 @@
 #include "platform/linux/desktop/qtpasteboard.h"
 #include "platform/linux/desktop/quickrenderer.h"
 #include "platform/linux/secretservicekeychain.h"
+#include "platform/linux/settingsfileuserdefaults.h"
 #include "platform/linux/singleinstancechannel.h"
 #include "platform/linux/x11/x11accessibility.h"
 #include "platform/linux/x11/x11activewindow.h"
@@ -115,6 +117,10 @@ int main(int argc, char *argv[])
     OverlayWindowController overlay(overlayPanel, scheduler);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
     HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
+
+    // The user's preferences and what they decide: onboarding progress.
+    SettingsFileUserDefaults userDefaults;
+    OnboardingManager onboarding(userDefaults);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {
