@@ -5,6 +5,7 @@
 #include "platform/keyboardevents.h"
 #include "platform/overlaypanel.h"
 #include "platform/pasteboard.h"
+#include "platform/updater.h"
 #include "platform/workspace.h"
 
 Accessibility::~Accessibility() = default;
@@ -13,4 +14,5 @@ GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;
 OverlayPanel::~OverlayPanel() = default;
 Pasteboard::~Pasteboard() = default;
+Updater::~Updater() = default;
 Workspace::~Workspace() = default;
