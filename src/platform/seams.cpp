@@ -1,16 +1,21 @@
 // Out-of-line destructors of the seams that have no other source file.
 #include "platform/accessibility.h"
 #include "platform/alerts.h"
+#include "platform/application.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
 #include "platform/overlaypanel.h"
 #include "platform/pasteboard.h"
+#include "platform/statusitem.h"
 #include "platform/workspace.h"
 
 Accessibility::~Accessibility() = default;
 Alerts::~Alerts() = default;
+Application::~Application() = default;
+ApplicationWindow::~ApplicationWindow() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;
 OverlayPanel::~OverlayPanel() = default;
 Pasteboard::~Pasteboard() = default;
+StatusItem::~StatusItem() = default;
 Workspace::~Workspace() = default;
