@@ -1,12 +1,14 @@
-// Composition root: builds the Linux platform services and the program's shared instances, then runs in the
-// background: the stored session is restored, the shortcuts are registered, and Ctrl+Shift+I improves the
-// selection of the focused application.
+// Composition root: builds the Linux platform services and the program's shared instances, then hands the launch
+// to the application shell: the status icon with its popover and menu, the shortcuts, the restored session, and
+// onboarding on the first run.
 #include "app/accessibilitymanager.h"
+#include "app/appdelegate.h"
 #include "app/feedupdater.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
+#include "app/statusbarcontroller.h"
 #include "app/updatermanager.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
@@ -22,7 +24,9 @@
 #include "platform/linux/desktop/qmlalerts.h"
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "platform/linux/desktop/qtpasteboard.h"
+#include "platform/linux/desktop/quickapplication.h"
 #include "platform/linux/desktop/quickrenderer.h"
+#include "platform/linux/desktop/traystatusitem.h"
 #include "platform/linux/secretservicekeychain.h"
 #include "platform/linux/settingsfileuserdefaults.h"
 #include "platform/linux/singleinstancechannel.h"
@@ -30,14 +34,16 @@
 #include "platform/linux/x11/x11activewindow.h"
 #include "platform/linux/x11/x11globalshortcuts.h"
 #include "platform/linux/x11/xtestkeyboardevents.h"
+#include "platform/notificationcenter.h"
 #include "platform/qtnetwork/qnetworkhttptransport.h"
 #include "runtime/logger.h"
 #include "runtime/qtscheduler.h"
 #include "runtime/tasks.h"
-#include "shell/backgroundshell.h"
+#include "shell/shellservices.h"
+#include "shell/shellviews.h"
 #include "ui/uiengine.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTimer>
 
 namespace {
@@ -85,7 +91,8 @@ int main(int argc, char *argv[])
         }
     }
     chooseQuickRenderer();
-    QGuiApplication app(argc, argv);
+    // A widgets application: the status icon's menu is a widget.
+    QApplication app(argc, argv);
     QGuiApplication::setOrganizationName(QStringLiteral("Wordloom"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumora Prompt"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
@@ -118,8 +125,6 @@ int main(int argc, char *argv[])
     BrowserWebAuthSession webAuth(BrowserWebAuthSession::systemBrowser(), scheduler);
     SupabaseManager supabase(identity, api, appState, prompts, webAuth);
     AuthService auth(identity, appState, api, keychain);
-    BackgroundShell shell;
-    DeepLinkHandler deepLinks(identity, supabase, appState, shell);
 
     xcb_connection_t *connection = x11Connection(app);
     X11Accessibility accessibilityPlatform(connection);
@@ -135,13 +140,31 @@ int main(int argc, char *argv[])
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
-    HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
 
     // The user's preferences and what they decide: onboarding progress. Self-update starts with its manager.
     SettingsFileUserDefaults userDefaults;
     OnboardingManager onboarding(userDefaults);
     FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
     UpdaterManager updaterManager(updater);
+
+    // The application shell: the status item, the windows, and what they show.
+    NotificationCenter notifications;
+    ShellServices services({supabase, auth, accessibility, improveFlow,
+                            [&onboarding] { return onboarding.isOnboardingComplete(); },
+                            [&updaterManager] { updaterManager.checkForUpdates(); }});
+    ShellViews views(ui, appState, onboarding);
+    QuickApplication application([&views](const QString &name) { return views.window(name); });
+    TrayStatusItem statusItem(TrayStatusItem::programIcon(),
+                              [&views] { return views.window(ShellViews::popoverView); });
+    AppDelegate delegate(
+        {appState, scheduler, application, statusItem, notifications, shortcuts, improveFlow, alerts, services});
+    views.setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
+    QObject::connect(&onboarding, &OnboardingManager::isOnboardingCompleteChanged, &application, [&] {
+        if (onboarding.isOnboardingComplete()) {
+            Q_EMIT application.onboardingCompleted();
+        }
+    });
+    DeepLinkHandler deepLinks(identity, supabase, appState, delegate);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {
@@ -153,24 +176,30 @@ int main(int argc, char *argv[])
         }
         deepLinks.handleOpenUrls(rest);
     };
-    QObject::connect(&channel, &SingleInstanceChannel::urlsReceived, &app, openUrls);
+    // A later start without links is the user opening the program again (from the application menu, say, on a
+    // desktop without a status area): it shows the popover.
+    QObject::connect(&channel, &SingleInstanceChannel::urlsReceived, &app, [&](const QStringList &urls) {
+        if (urls.isEmpty()) {
+            delegate.statusBarController()->showPopover();
+        } else {
+            openUrls(urls);
+        }
+    });
 
-    hotkeys.setupHotKeys();
-    supabase.startAuthListener();
+    delegate.applicationDidFinishLaunching();
     startDetached(identity.start(), QStringLiteral("AppDelegate"), QStringLiteral("Restoring the session"));
-    startDetached(auth.migrateLegacyTokens(), QStringLiteral("AppDelegate"), QStringLiteral("Migration"));
-    accessibility.checkAccessibilityPermission();
     if (!startUrls.isEmpty()) {
         QTimer::singleShot(0, &app, [&] { openUrls(startUrls); });
     }
-    if (const std::optional<QString> keys = hotkeys.registeredCombinationText(HotKeyManager::improveText)) {
+    if (const std::optional<QString> keys =
+            delegate.hotKeyManager()->registeredCombinationText(HotKeyManager::improveText)) {
         Log::line(u"AppDelegate",
                   QStringLiteral("Lumora Prompt is running; press %1 to improve the selection").arg(*keys));
     } else {
         Log::line(u"AppDelegate", QStringLiteral("Lumora Prompt is running"));
     }
 
-    const int status = QGuiApplication::exec();
-    supabase.stopAuthListener();
+    const int status = QApplication::exec();
+    delegate.applicationWillTerminate();
     return status;
 }

@@ -98,6 +98,11 @@ void AppDelegate::showOnboardingWindow()
             self->handleOnboardingCompletion();
         }
     });
+    if (!m_onboardingWindow) {
+        // Without its window, onboarding cannot run: the program starts as it does once onboarding is over.
+        m_parts.services.checkAccessibilityPermission();
+        return;
+    }
     m_parts.application.setActivationPolicy(ActivationPolicy::Regular);
     m_onboardingWindow->makeKeyAndOrderFront();
     m_parts.application.activate();

@@ -58,8 +58,8 @@ public:
 
     // Opens the settings window (created on first use, shown again later).
     virtual void showSettingsWindow() = 0;
-    // Creates the first-run window (520 x 600, centred, without a close button), shows it and returns it;
-    // `onComplete` runs each time its content reports that onboarding is finished.
+    // Creates the first-run window (520 x 600, centred, without a close button) and returns it, not shown yet;
+    // `onComplete` runs each time its content reports that onboarding is finished. Null when it cannot be made.
     virtual ApplicationWindow *createOnboardingWindow(std::function<void()> onComplete) = 0;
 
     // Ends the program once the current event has been handled.

@@ -76,8 +76,10 @@ void FakeApplication::showSettingsWindow()
 ApplicationWindow *FakeApplication::createOnboardingWindow(std::function<void()> onComplete)
 {
     m_events.append(QStringLiteral("create onboarding"));
+    if (!onboardingWindowMade) {
+        return nullptr;
+    }
     onboardingWindow = &addWindow({}, QStringLiteral("Welcome to Lumora Prompt"));
-    onboardingWindow->visible = true;
     onboardingWindow->onComplete = std::move(onComplete);
     return onboardingWindow;
 }

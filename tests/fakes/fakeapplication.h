@@ -59,6 +59,8 @@ public:
     FakeApplicationWindow *settingsWindow = nullptr;
     FakeApplicationWindow *onboardingWindow = nullptr;
     bool terminated = false;
+    // False: the onboarding window cannot be made.
+    bool onboardingWindowMade = true;
 
 private:
     QStringList &m_events;

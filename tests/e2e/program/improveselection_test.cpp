@@ -1,3 +1,4 @@
+#include "programharness.h"
 #include "support/qtprinters.h"
 #include "support/serverorigin.h"
 
@@ -24,42 +25,6 @@ namespace {
 const QString email = QStringLiteral("demo@example.com");
 const QString password = QStringLiteral("demo-password");
 const QString draft = QStringLiteral("write me a poem about the sea");
-
-// Spins the event loop (so the target window answers selection requests) until `condition` holds.
-bool waitUntil(const std::function<bool()> &condition, int milliseconds)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return condition();
-}
-
-void pump(int milliseconds)
-{
-    waitUntil([] { return false; }, milliseconds);
-}
-
-bool run(const QString &program, const QStringList &arguments, QByteArray *output = nullptr)
-{
-    QProcess process;
-    process.start(program, arguments);
-    // The event loop keeps running meanwhile: xdotool and xclip talk to windows of this process.
-    waitUntil([&] { return process.state() == QProcess::NotRunning; }, 15000);
-    if (output != nullptr) {
-        *output = process.readAllStandardOutput();
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-// The ids of the top-level windows whose title is exactly `title`.
-QStringList windowsNamed(const QString &title)
-{
-    QByteArray ids;
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("search"), QStringLiteral("--name"), QLatin1Char('^') + title + QLatin1Char('$')}, &ids);
-    return QString::fromLatin1(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 // Gives the keyboard focus to the top-level window titled exactly `title`, waiting for it to appear.
 bool focusWindowNamed(const QString &title)
@@ -140,38 +105,6 @@ bool panelShows(Tint tint, const QString &artifactName, int milliseconds = 15000
     return shown;
 }
 
-// A child process whose output is collected while it runs.
-class Child
-{
-public:
-    Child(const QString &program, const QStringList &arguments,
-          const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::MergedChannels);
-        QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
-        m_process.start(program, arguments);
-    }
-    ~Child()
-    {
-        m_process.terminate();
-        if (!m_process.waitForFinished(5000)) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-    bool waitForOutput(const QByteArray &text, int milliseconds = 15000)
-    {
-        return waitUntil([&] { return m_output.contains(text); }, milliseconds);
-    }
-    const QByteArray &output() const { return m_output; }
-
-private:
-    QProcess m_process;
-    QByteArray m_output;
-};
-
 class ImproveSelection : public ::testing::Test
 {
 protected:
@@ -197,6 +130,7 @@ protected:
     // Starts the program and waits until it has restored (or not found) the stored session.
     std::unique_ptr<Child> startProgram()
     {
+        markOnboardingComplete();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(testOriginVariable), origin);
         auto program = std::make_unique<Child>(QStringLiteral(LUMORA_PROMPT_PATH), QStringList{}, environment);
@@ -290,7 +224,7 @@ TEST_F(ImproveSelection, SignedOutShortcutShowsTheAuthenticationAlertAndCopiesNo
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("mine, not to be touched"));
     auto program = startProgram();
-    ASSERT_TRUE(windowsNamed(QStringLiteral("Lumora Prompt")).isEmpty());
+    ASSERT_TRUE(visibleWindowsNamed(QStringLiteral("Lumora Prompt")).isEmpty());
 
     selectAllAndImprove();
 

@@ -59,6 +59,19 @@ TEST_F(AppDelegateTest, FirstLaunchShowsOnboardingOnlyAfterTheMigrationAndDefers
     EXPECT_EQ(delegate.onboardingWindow(), application.onboardingWindow);
 }
 
+TEST_F(AppDelegateTest, AnOnboardingWindowThatCannotBeMadeLeavesTheProgramInTheBackground)
+{
+    services.onboardingComplete = false;
+    application.onboardingWindowMade = false;
+    launch();
+
+    EXPECT_EQ(takeEvents(), (QStringList{QStringLiteral("install status item"), QStringLiteral("policy Accessory"),
+                                         QStringLiteral("start auth listener"), QStringLiteral("migrate"),
+                                         QStringLiteral("migrated"), QStringLiteral("create onboarding"),
+                                         QStringLiteral("check accessibility")}));
+    EXPECT_EQ(delegate.onboardingWindow(), nullptr);
+}
+
 TEST_F(AppDelegateTest, AFailedMigrationStillStartsTheProgram)
 {
     services.migrationFails = true;

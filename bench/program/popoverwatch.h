@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QRect>
+
+#include <optional>
+
+#include <xcb/xcb.h>
+
+// Clicks through XTest and sees the program's popover come and go, on a connection of its own: the map and unmap of
+// top-level windows arrive as events the moment the X server handles them, with no helper process in the path.
+class PopoverWatch
+{
+public:
+    explicit PopoverWatch(QSize popoverSize);
+    ~PopoverWatch();
+    PopoverWatch(const PopoverWatch &) = delete;
+    PopoverWatch &operator=(const PopoverWatch &) = delete;
+
+    bool usable() const { return m_connection != nullptr; }
+
+    // Where the program's icon sits in the tray: a small window of the program's class below the root; none while
+    // it is not embedded.
+    std::optional<QRect> trayIcon();
+    // Moves the pointer to `point` and presses and releases the left button there.
+    void click(QPoint point);
+    // Waits until a window of the popover's size is mapped (true) or unmapped (false); false on time-out.
+    bool waitForPopover(bool mapped, int milliseconds);
+    // The popover's window, once it has been mapped.
+    xcb_window_t popover() const { return m_popover; }
+
+private:
+    bool isPopover(xcb_window_t window);
+    std::optional<QRect> findIcon(xcb_window_t window, int depth);
+
+    QSize m_popoverSize;
+    xcb_connection_t *m_connection = nullptr;
+    xcb_window_t m_root = XCB_NONE;
+    xcb_window_t m_popover = XCB_NONE;
+};

@@ -1,0 +1,26 @@
+#include "shell/shellviews.h"
+
+#include "app/onboardingmanager.h"
+#include "ui/uiengine.h"
+
+#include <QVariant>
+
+ShellViews::ShellViews(UiEngine &ui, AppState &appState, OnboardingManager &onboarding)
+    : m_ui(ui)
+    , m_onboarding(onboarding)
+    , m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
+    , m_settings(appState)
+{}
+
+QQuickView *ShellViews::window(const QString &name)
+{
+    QVariantMap properties;
+    if (name == popoverView) {
+        properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_popover));
+    } else if (name == settingsView) {
+        properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings));
+    } else if (name == onboardingView) {
+        properties.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
+    }
+    return m_ui.view(name, properties);
+}
