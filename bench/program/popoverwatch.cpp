@@ -2,9 +2,8 @@
 
 #include "child.h"
 
-#include <xcb/xtest.h>
-
 #include <cstdlib>
+#include <xcb/xtest.h>
 
 PopoverWatch::PopoverWatch(QSize popoverSize)
     : m_popoverSize(popoverSize)
@@ -52,8 +51,8 @@ std::optional<QRect> PopoverWatch::findIcon(xcb_window_t window, int depth)
     const xcb_window_t *children = xcb_query_tree_children(tree);
     for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
         xcb_get_property_reply_t *wmClass = xcb_get_property_reply(
-            m_connection,
-            xcb_get_property(m_connection, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr);
+            m_connection, xcb_get_property(m_connection, 0, children[i], XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64),
+            nullptr);
         const bool ours =
             wmClass != nullptr && xcb_get_property_value_length(wmClass) > 0 &&
             qstrncmp(static_cast<const char *>(xcb_get_property_value(wmClass)), "lumora-prompt", 13) == 0;
@@ -85,8 +84,8 @@ bool PopoverWatch::isPopover(xcb_window_t window)
     }
     xcb_get_geometry_reply_t *geometry =
         xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
-    const bool matches = geometry != nullptr && geometry->width == m_popoverSize.width() &&
-                         geometry->height == m_popoverSize.height();
+    const bool matches =
+        geometry != nullptr && geometry->width == m_popoverSize.width() && geometry->height == m_popoverSize.height();
     free(geometry);
     if (matches) {
         m_popover = window;

@@ -3,7 +3,6 @@
 #include <QRect>
 
 #include <optional>
-
 #include <xcb/xcb.h>
 
 // Clicks through XTest and sees the program's popover come and go, on a connection of its own: the map and unmap of

@@ -144,7 +144,8 @@ void report(const char *renderer, const Figures &figures)
                 figures.openingsMs.size());
     std::printf("  %s\n  %s\n", tableHeader().c_str(), tableRow("click -> popover mapped", openings).c_str());
     std::printf("  goal <= %.0f ms after the first opening: median %s, p95 %s\n", openingGoalMs,
-                openings.median <= openingGoalMs ? "met" : "NOT met", openings.p95 <= openingGoalMs ? "met" : "NOT met");
+                openings.median <= openingGoalMs ? "met" : "NOT met",
+                openings.p95 <= openingGoalMs ? "met" : "NOT met");
     std::printf("  idle wake-ups with the popover closed: %lld in %d s (goal: none)\n",
                 static_cast<long long>(figures.idleWakeups), idleSeconds);
 }

@@ -59,8 +59,7 @@ QStringList visibleWindowsNamed(const QString &title)
 std::optional<QRect> windowFrame(const QString &id)
 {
     QByteArray shell;
-    if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id},
-             &shell)) {
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id}, &shell)) {
         return std::nullopt;
     }
     QRect frame;
@@ -85,9 +84,9 @@ std::optional<QRect> windowFrame(const QString &id)
 
 bool clickAt(QPoint point, int button)
 {
-    return run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(point.x()),
-                                           QString::number(point.y()), QStringLiteral("click"),
-                                           QString::number(button)});
+    return run(QStringLiteral("xdotool"),
+               {QStringLiteral("mousemove"), QString::number(point.x()), QString::number(point.y()),
+                QStringLiteral("click"), QString::number(button)});
 }
 
 bool pressKeys(const QString &keys)

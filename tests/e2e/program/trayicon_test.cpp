@@ -65,11 +65,16 @@ bool popoverShown()
     return popoverFrame().has_value();
 }
 
-// The menu: a visible window of the program that is neither the popover nor the icon.
-bool menuShown()
+// The menu: a visible window of the program `pid` that is neither the popover nor the icon.
+bool menuShown(qint64 pid)
 {
-    for (const QRect &frame : visibleFrames(programTitle)) {
-        if (frame.size() != popoverSize && frame.width() > 60 && frame.height() > 60) {
+    QByteArray ids;
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)},
+        &ids);
+    for (const QByteArray &id : ids.split('\n')) {
+        const std::optional<QRect> frame = id.isEmpty() ? std::nullopt : windowFrame(QString::fromLatin1(id));
+        if (frame && frame->size() != popoverSize && frame->width() > 60 && frame->height() > 60) {
             return true;
         }
     }
@@ -91,11 +96,11 @@ protected:
     void startServer()
     {
         qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
-        server = std::make_unique<Child>(QStringLiteral(WORDLOOM_SERVER_PATH),
-                                         QStringList{QStringLiteral("--port"), QStringLiteral("0"),
-                                                     QStringLiteral("--db"), QStringLiteral(":memory:"),
-                                                     QStringLiteral("--seed-user"), email, QStringLiteral("--dev"),
-                                                     QStringLiteral("--initial-credits"), credits});
+        server =
+            std::make_unique<Child>(QStringLiteral(WORDLOOM_SERVER_PATH),
+                                    QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"),
+                                                QStringLiteral(":memory:"), QStringLiteral("--seed-user"), email,
+                                                QStringLiteral("--dev"), QStringLiteral("--initial-credits"), credits});
         ASSERT_TRUE(server->waitForOutput("listening on")) << server->output().constData();
         origin = announcedServerOrigin(server->output());
         ASSERT_FALSE(origin.isEmpty()) << server->output().constData();
@@ -103,12 +108,18 @@ protected:
 
     void signIn() { ASSERT_TRUE(run(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})); }
 
-    std::unique_ptr<Child> startProgram()
+    std::unique_ptr<Child> launch()
     {
         markOnboardingComplete();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QString::fromLatin1(testOriginVariable), origin);
-        auto started = std::make_unique<Child>(QStringLiteral(LUMORA_PROMPT_PATH), QStringList{}, environment);
+        return std::make_unique<Child>(QStringLiteral(LUMORA_PROMPT_PATH), QStringList{}, environment);
+    }
+
+    // Starts the program and waits until it has restored (or not found) the stored session.
+    std::unique_ptr<Child> startProgram()
+    {
+        std::unique_ptr<Child> started = launch();
         EXPECT_TRUE(started->waitForOutput("Auth event: initialSession")) << started->output().constData();
         return started;
     }
@@ -196,7 +207,8 @@ TEST_F(XEmbedTray, MenuOpensTheSettingsWindowAndQuits)
     startWithIcon();
 
     ASSERT_TRUE(clickIcon(3));
-    ASSERT_TRUE(waitUntil(menuShown, 5000)) << program->output().constData();
+    const auto menuOpen = [&] { return menuShown(program->pid()); };
+    ASSERT_TRUE(waitUntil(menuOpen, 5000)) << program->output().constData();
     EXPECT_FALSE(popoverShown());
     // The menu's key for "Settings...".
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+comma")));
@@ -214,7 +226,7 @@ TEST_F(XEmbedTray, MenuOpensTheSettingsWindowAndQuits)
 
     ASSERT_TRUE(waitUntil([] { return !popoverShown(); }, 5000));
     ASSERT_TRUE(clickIcon(3));
-    ASSERT_TRUE(waitUntil(menuShown, 5000));
+    ASSERT_TRUE(waitUntil(menuOpen, 5000));
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+q")));
     EXPECT_TRUE(program->waitForCleanExit(5000)) << program->output().constData();
 }
@@ -228,8 +240,8 @@ TEST_F(XEmbedTray, SignedOutPopoverLeadsToTheSettingsWindow)
     const QRect frame = *popoverFrame();
     saveArtifact(frame, QStringLiteral("popover-signed-out"));
 
-    // "Sign In" sits in the middle of the popover.
-    ASSERT_TRUE(clickAt(frame.center() + QPoint(0, 20), 1));
+    // "Sign In" sits under the middle of the popover.
+    ASSERT_TRUE(clickAt(frame.center() + QPoint(0, 36), 1));
     ASSERT_TRUE(waitUntil([] { return !visibleFrames(settingsTitle).isEmpty(); }, 5000))
         << program->output().constData();
     EXPECT_FALSE(popoverShown());
@@ -241,7 +253,7 @@ TEST_F(XEmbedTray, StartingTheProgramAgainOpensThePopoverOfTheRunningOne)
     startWithIcon();
     ASSERT_FALSE(popoverShown());
 
-    const std::unique_ptr<Child> second = startProgram();
+    const std::unique_ptr<Child> second = launch();
     EXPECT_TRUE(second->waitForCleanExit(5000)) << second->output().constData();
     EXPECT_TRUE(waitUntil(popoverShown, 5000)) << program->output().constData();
 }
@@ -281,8 +293,8 @@ TEST_F(StatusNotifierTray, MenuShowsTheBalanceAndItsCommandsInOrder)
         static const QRegularExpression entry(QStringLiteral("^entry \\d+ (true|false) (.*)$"));
         const QRegularExpressionMatch match = entry.match(line);
         if (match.hasMatch()) {
-            shown.append(match.captured(2) + (match.captured(1) == QStringLiteral("false") ? QStringLiteral(" (off)")
-                                                                                           : QString()));
+            shown.append(match.captured(2) +
+                         (match.captured(1) == QStringLiteral("false") ? QStringLiteral(" (off)") : QString()));
         }
     }
     const QString separator = QStringLiteral("-");
@@ -299,8 +311,8 @@ TEST_F(StatusNotifierTray, MenuShowsTheBalanceAndItsCommandsInOrder)
 
 TEST_F(StatusNotifierTray, ActivationOpensThePopoverAtThePointer)
 {
-    ASSERT_TRUE(run(QStringLiteral("xdotool"),
-                    {QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("200")}));
+    ASSERT_TRUE(
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("640"), QStringLiteral("200")}));
     ask("activate 640 200", "done");
     ASSERT_TRUE(waitUntil(popoverShown, 5000)) << program->output().constData();
     const QRect frame = *popoverFrame();

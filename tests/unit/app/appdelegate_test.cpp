@@ -65,10 +65,10 @@ TEST_F(AppDelegateTest, AnOnboardingWindowThatCannotBeMadeLeavesTheProgramInTheB
     application.onboardingWindowMade = false;
     launch();
 
-    EXPECT_EQ(takeEvents(), (QStringList{QStringLiteral("install status item"), QStringLiteral("policy Accessory"),
-                                         QStringLiteral("start auth listener"), QStringLiteral("migrate"),
-                                         QStringLiteral("migrated"), QStringLiteral("create onboarding"),
-                                         QStringLiteral("check accessibility")}));
+    EXPECT_EQ(takeEvents(),
+              (QStringList{QStringLiteral("install status item"), QStringLiteral("policy Accessory"),
+                           QStringLiteral("start auth listener"), QStringLiteral("migrate"), QStringLiteral("migrated"),
+                           QStringLiteral("create onboarding"), QStringLiteral("check accessibility")}));
     EXPECT_EQ(delegate.onboardingWindow(), nullptr);
 }
 

@@ -53,8 +53,8 @@ void QuickApplication::applyTaskbarPresence(QWindow *window)
     // takes effect when the window is mapped next, so a visible one is mapped again.
     const bool listed = m_policy == ActivationPolicy::Regular;
     const Qt::WindowFlags flags = window->flags();
-    const Qt::WindowFlags wanted = listed ? (flags & ~Qt::WindowType_Mask) | Qt::Window
-                                          : (flags & ~Qt::WindowType_Mask) | Qt::Tool;
+    const Qt::WindowFlags wanted =
+        listed ? (flags & ~Qt::WindowType_Mask) | Qt::Window : (flags & ~Qt::WindowType_Mask) | Qt::Tool;
     if (wanted == flags) {
         return;
     }

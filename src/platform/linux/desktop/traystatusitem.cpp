@@ -3,6 +3,7 @@
 #include "platform/linux/desktop/traypopover.h"
 #include "runtime/logger.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
@@ -29,7 +30,12 @@ void TrayStatusItem::install(QList<StatusMenuItem> menu, Handlers handlers)
         }
         QAction *action = m_menu->addAction(item.title);
         if (!item.keyEquivalent.isEmpty()) {
-            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + item.keyEquivalent));
+            // Shown at the entry's end (and handed to a desktop that draws the menu itself); the menu's key filter
+            // chooses the entry while the menu is open. The shortcut itself is for no widget, so it never fires
+            // on its own.
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + item.keyEquivalent.toUpper()));
+            action->setShortcutContext(Qt::WidgetShortcut);
+            m_keyEquivalents.insert(item.keyEquivalent.toLower(), action);
         }
         if (item.action) {
             connect(action, &QAction::triggered, this, std::move(item.action));
@@ -39,6 +45,7 @@ void TrayStatusItem::install(QList<StatusMenuItem> menu, Handlers handlers)
         m_actions.append(action);
     }
     connect(m_menu.get(), &QMenu::aboutToShow, this, std::move(handlers.onMenuWillOpen));
+    m_menu->installEventFilter(this);
 
     m_tray = std::make_unique<QSystemTrayIcon>(m_icon);
     m_tray->setToolTip(QStringLiteral("Lumora Prompt"));
@@ -61,6 +68,24 @@ void TrayStatusItem::install(QList<StatusMenuItem> menu, Handlers handlers)
 void TrayStatusItem::setMenuItemTitle(qsizetype index, const QString &title)
 {
     m_actions.at(index)->setText(title);
+}
+
+bool TrayStatusItem::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_menu.get() || event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto *press = static_cast<QKeyEvent *>(event);
+    if (press->modifiers() != Qt::ControlModifier) {
+        return false;
+    }
+    QAction *action = m_keyEquivalents.value(QKeySequence(press->key()).toString().toLower());
+    if (action == nullptr || !action->isEnabled()) {
+        return false;
+    }
+    m_menu->close();
+    action->trigger();
+    return true;
 }
 
 bool TrayStatusItem::isPopoverShown()

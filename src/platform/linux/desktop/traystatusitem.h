@@ -2,6 +2,7 @@
 
 #include "platform/statusitem.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QObject>
 
@@ -35,10 +36,15 @@ public:
     void showPopover() override;
     void closePopover() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QIcon m_icon;
     std::unique_ptr<TrayPopover> m_popover;
     std::unique_ptr<QMenu> m_menu;
     std::unique_ptr<QSystemTrayIcon> m_tray;
     QList<QAction *> m_actions;
+    // The entries chosen with Ctrl and a key while the menu is open, by the key in lower case.
+    QHash<QString, QAction *> m_keyEquivalents;
 };
