@@ -109,9 +109,17 @@ std::unordered_set<std::u32string> stemsOf(std::string_view text, bool skipFunct
 // Lower case, typographic apostrophes as ASCII ones, and without leading white space, quotes and markdown marks.
 std::string normalisedOpening(std::string_view text)
 {
-    std::string lower = text::toLower(text);
-    for (auto at = lower.find("\u2019"); at != std::string::npos; at = lower.find("\u2019", at)) {
-        lower.replace(at, 3, "'");
+    const std::string folded = text::toLower(text);
+    constexpr std::string_view typographicApostrophe = "\u2019";
+    std::string lower;
+    lower.reserve(folded.size());
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        if (std::string_view(folded).substr(i).starts_with(typographicApostrophe)) {
+            lower.push_back('\'');
+            i += typographicApostrophe.size() - 1;
+        } else {
+            lower.push_back(folded[i]);
+        }
     }
     const auto start = lower.find_first_not_of(" \t\r\n*#>_`\"'");
     return start == std::string::npos ? std::string() : lower.substr(start);
