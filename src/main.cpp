@@ -31,6 +31,7 @@
 #include "runtime/qtscheduler.h"
 #include "runtime/tasks.h"
 #include "shell/backgroundshell.h"
+#include "ui/models/overlayviewmodel.h"
 #include "ui/uiengine.h"
 
 #include <QGuiApplication>
@@ -116,6 +117,9 @@ int main(int argc, char *argv[])
     QmlOverlayPanel overlayPanel(ui, [connection] { return activeWindowCentre(connection); });
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
+    OverlayViewModel overlayView(overlay);
+    ui.provide("AppState", &appState);
+    ui.provide("Overlay", &overlayView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
     HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
 
