@@ -2,9 +2,12 @@
 // background: the stored session is restored, the shortcuts are registered, and Ctrl+Shift+I improves the
 // selection of the focused application.
 #include "app/accessibilitymanager.h"
+#include "app/feedupdater.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
+#include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
+#include "app/updatermanager.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
 #include "auth/gotrue/gotrueclient.h"
@@ -21,6 +24,7 @@
 #include "platform/linux/desktop/qtpasteboard.h"
 #include "platform/linux/desktop/quickrenderer.h"
 #include "platform/linux/secretservicekeychain.h"
+#include "platform/linux/settingsfileuserdefaults.h"
 #include "platform/linux/singleinstancechannel.h"
 #include "platform/linux/x11/x11accessibility.h"
 #include "platform/linux/x11/x11activewindow.h"
@@ -45,15 +49,29 @@ xcb_connection_t *x11Connection(QGuiApplication &app)
     return x11 ? x11->connection() : nullptr;
 }
 
-// The URL of a service: the build-time one, or the origin of the private server a test or benchmark build was
-// started against.
-QString serviceUrl(const char *builtIn)
+// The origin of the private server a test or benchmark build was started against, if any.
+std::optional<QString> privateServerOrigin()
 {
     const char *variable = LUMORA_ORIGIN_VARIABLE;
     if (*variable != '\0' && qEnvironmentVariableIsSet(variable)) {
         return qEnvironmentVariable(variable);
     }
-    return QString::fromUtf8(builtIn);
+    return std::nullopt;
+}
+
+// The URL of a service: the build-time one, or the origin of the private server a test or benchmark build was
+// started against.
+QString serviceUrl(const char *builtIn)
+{
+    return privateServerOrigin().value_or(QString::fromUtf8(builtIn));
+}
+
+// The update feed: the build-time one, or the same path on the private server of a test or benchmark build.
+QUrl updateFeedUrl()
+{
+    const QUrl builtIn(QString::fromUtf8(LUMORA_UPDATE_FEED_URL));
+    const std::optional<QString> origin = privateServerOrigin();
+    return origin ? QUrl(*origin).resolved(QUrl(builtIn.path())) : builtIn;
 }
 
 } // namespace
@@ -122,6 +140,12 @@ int main(int argc, char *argv[])
     ui.provide("Overlay", &overlayView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
     HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
+
+    // The user's preferences and what they decide: onboarding progress. Self-update starts with its manager.
+    SettingsFileUserDefaults userDefaults;
+    OnboardingManager onboarding(userDefaults);
+    FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
+    UpdaterManager updaterManager(updater);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {
