@@ -36,6 +36,7 @@
 #include "runtime/tasks.h"
 #include "shell/backgroundshell.h"
 #include "ui/models/overlayviewmodel.h"
+#include "ui/models/shellviewmodel.h"
 #include "ui/uiengine.h"
 
 #include <QGuiApplication>
@@ -138,6 +139,8 @@ int main(int argc, char *argv[])
     OverlayViewModel overlayView(overlay);
     ui.provide("AppState", &appState);
     ui.provide("Overlay", &overlayView);
+    ShellViewModel shellView(shell);
+    ui.provide("Shell", &shellView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
     HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
 

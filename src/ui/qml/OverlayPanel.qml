@@ -6,9 +6,9 @@ import Lumora.Ui
 Item {
     id: panel
 
-    readonly property color tint: Overlay.status === Overlay.Processing ? "#007aff"
-                                : Overlay.status === Overlay.Success ? "#34c759"
-                                : Overlay.status === Overlay.Error ? "#ff3b30"
+    readonly property color tint: Overlay.status === Overlay.Processing ? DSColors.info
+                                : Overlay.status === Overlay.Success ? DSColors.success
+                                : Overlay.status === Overlay.Error ? DSColors.error
                                 : "transparent"
 
     width: 300
@@ -62,31 +62,21 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: Overlay.status !== Overlay.Idle
 
-            Image {
+            DSSpinner {
                 objectName: "spinner"
                 anchors.centerIn: parent
                 width: 16
                 height: 16
-                sourceSize: Qt.size(32, 32)
-                source: "spinner-arc.svg"
+                color: "white"
                 visible: Overlay.showsSpinner
-
-                RotationAnimator on rotation {
-                    from: 0
-                    to: 360
-                    duration: 900
-                    loops: Animation.Infinite
-                    running: Overlay.showsSpinner
-                }
             }
 
-            Image {
+            DSSymbol {
                 objectName: "symbol"
                 anchors.centerIn: parent
-                width: 18
-                height: 18
-                sourceSize: Qt.size(36, 36)
-                source: Overlay.status === Overlay.Success ? "checkmark-circle.svg" : "xmark-circle.svg"
+                name: Overlay.symbol
+                size: 18
+                color: "white"
                 visible: Overlay.symbol !== ""
             }
         }
@@ -98,8 +88,7 @@ Item {
             text: Overlay.message
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            font: DSFonts.bodyMedium
             maximumLineCount: 1
             wrapMode: Text.NoWrap
             elide: Text.ElideRight

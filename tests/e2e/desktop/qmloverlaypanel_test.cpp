@@ -150,9 +150,9 @@ TEST_F(QmlOverlayPanelTest, AResultChangesStatusAndMessageInPlace)
         const char *message;
         const char *symbol;
     };
-    for (const Row &row : {Row{&OverlayWindowController::showSuccess, "Done! Using General", "checkmark-circle.svg"},
+    for (const Row &row : {Row{&OverlayWindowController::showSuccess, "Done! Using General", "checkmark.circle.fill"},
                            Row{&OverlayWindowController::showError, "Insufficient credits. Please upgrade your plan.",
-                               "xmark-circle.svg"}}) {
+                               "xmark.circle.fill"}}) {
         SCOPED_TRACE(row.message);
         (m_controller.*row.show)(QString::fromUtf8(row.message));
         runQueued();
@@ -161,7 +161,8 @@ TEST_F(QmlOverlayPanelTest, AResultChangesStatusAndMessageInPlace)
         EXPECT_EQ(item("message")->property("text").toString(), QString::fromUtf8(row.message));
         EXPECT_FALSE(item("spinner")->isVisible());
         EXPECT_TRUE(item("symbol")->isVisible());
-        EXPECT_TRUE(item("symbol")->property("source").toUrl().toString().endsWith(QString::fromUtf8(row.symbol)));
+        EXPECT_EQ(item("symbol")->property("name").toString(), QString::fromLatin1(row.symbol));
+        EXPECT_TRUE(item("symbol")->property("known").toBool());
     }
 }
 
