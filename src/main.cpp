@@ -35,6 +35,8 @@
 #include "runtime/qtscheduler.h"
 #include "runtime/tasks.h"
 #include "shell/backgroundshell.h"
+#include "ui/models/overlayviewmodel.h"
+#include "ui/models/shellviewmodel.h"
 #include "ui/uiengine.h"
 
 #include <QGuiApplication>
@@ -134,6 +136,11 @@ int main(int argc, char *argv[])
     QmlOverlayPanel overlayPanel(ui, [connection] { return activeWindowCentre(connection); });
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
+    OverlayViewModel overlayView(overlay);
+    ui.provide("AppState", &appState);
+    ui.provide("Overlay", &overlayView);
+    ShellViewModel shellView(shell);
+    ui.provide("Shell", &shellView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
     HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
 
