@@ -38,6 +38,7 @@
 #include "runtime/qtscheduler.h"
 #include "runtime/tasks.h"
 #include "shell/backgroundshell.h"
+#include "ui/uiengine.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -128,10 +129,12 @@ int main(int argc, char *argv[])
     XTestKeyboardEvents keyboard(connection, scheduler);
     X11GlobalShortcuts shortcuts(connection);
     QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
-    QmlAlerts alerts;
+    // Every window of the program comes from this one QML engine.
+    UiEngine ui;
+    QmlAlerts alerts(ui);
     DesktopWorkspace workspace(DesktopWorkspace::systemOpener(), DesktopWorkspace::detachedLauncher(),
                                DesktopWorkspace::pathFinder());
-    QmlOverlayPanel overlayPanel([connection] { return activeWindowCentre(connection); });
+    QmlOverlayPanel overlayPanel(ui, [connection] { return activeWindowCentre(connection); });
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);

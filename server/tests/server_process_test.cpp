@@ -225,6 +225,8 @@ TEST_F(ServerProcessTest, BadFlagsExitWithAUsageError)
         {"--public-url", "https://prompts.example.org"},
         {"--public", "--public-url", "https://user@prompts.example.org"},
         {"--public", "--public-url", "https://prompts.example.org/app"},
+        {"--update-version", "latest"},
+        {"--update-version", "1.2", "--update-url", "file:///tmp/lumora.deb"},
     };
     for (const auto &arguments : cases) {
         std::vector<std::string> withDb = arguments;

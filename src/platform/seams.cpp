@@ -2,21 +2,26 @@
 #include "platform/accessibility.h"
 #include "platform/accessibilityswitch.h"
 #include "platform/alerts.h"
+#include "platform/application.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
 #include "platform/overlaypanel.h"
 #include "platform/pasteboard.h"
 #include "platform/recordpermission.h"
+#include "platform/statusitem.h"
 #include "platform/updater.h"
 #include "platform/workspace.h"
 
 Accessibility::~Accessibility() = default;
 AccessibilitySwitch::~AccessibilitySwitch() = default;
 Alerts::~Alerts() = default;
+Application::~Application() = default;
+ApplicationWindow::~ApplicationWindow() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;
 OverlayPanel::~OverlayPanel() = default;
 Pasteboard::~Pasteboard() = default;
 RecordPermission::~RecordPermission() = default;
+StatusItem::~StatusItem() = default;
 Updater::~Updater() = default;
 Workspace::~Workspace() = default;

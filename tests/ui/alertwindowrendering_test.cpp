@@ -2,6 +2,7 @@
 // the build folder (artifacts/ui/alert-<name>.png) for review.
 #include "platform/linux/desktop/alertwindow.h"
 #include "quickitems.h"
+#include "ui/uiengine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -36,7 +37,8 @@ class AlertWindowRenderingTest : public ::testing::TestWithParam<AlertCase>
 
 TEST_P(AlertWindowRenderingTest, EveryTextAndButtonFitsInReadingOrder)
 {
-    AlertWindow window(GetParam().alert);
+    UiEngine ui;
+    AlertWindow window(ui.engine(), GetParam().alert);
     ASSERT_TRUE(window.isLoaded());
     window.present();
     pump(100);

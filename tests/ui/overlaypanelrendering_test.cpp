@@ -1,6 +1,7 @@
 // The overlay panel drawn offscreen in each status. The pictures are kept under the build folder
 // (artifacts/ui/overlay-<status>.png) for review.
 #include "platform/linux/desktop/qmloverlaypanel.h"
+#include "ui/uiengine.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -47,7 +48,8 @@ class OverlayPanelRenderingTest : public ::testing::TestWithParam<StatusCase>
 protected:
     void TearDown() override { m_panel.close(); }
 
-    QmlOverlayPanel m_panel;
+    UiEngine m_ui;
+    QmlOverlayPanel m_panel{m_ui};
 };
 
 TEST_P(OverlayPanelRenderingTest, DrawsTheMessageOnARoundedCardInTheStatusTint)

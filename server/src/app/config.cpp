@@ -119,6 +119,10 @@ std::string usageText()
            "  --public                  serve other machines (refuses --dev)\n"
            "  --public-url ORIGIN       origin clients reach the server at, e.g. https://prompts.example.org\n"
            "  --dev                     development shortcuts: stand-in provider sign-in and GET /dev/mailbox\n"
+           "  --update-version V        version the update feed announces, e.g. 1.4.2 (default: this build's,\n"
+           "                            so a program of the same build is up to date)\n"
+           "  --update-url URL          http(s) page where that version is downloaded (needs --update-version)\n"
+           "  --update-notes TEXT       what changed in that version (needs --update-version)\n"
            "  --seed-user EMAIL         create (or reset) a confirmed account for local use; its password is\n"
            "                            read from the environment variable WORDLOOM_SEED_PASSWORD\n"
            "  --quiet                   do not log requests\n"
@@ -130,6 +134,9 @@ ParsedArguments parseArguments(const std::vector<std::string> &arguments)
     ParsedArguments parsed;
     ServerConfig &config = parsed.config;
     config.databasePath = defaultDatabasePath();
+    std::optional<std::string> updateVersion;
+    std::optional<std::string> updateUrl;
+    std::optional<std::string> updateNotes;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string flag = arguments[i];
         std::string value;
@@ -197,10 +204,17 @@ ParsedArguments parseArguments(const std::vector<std::string> &arguments)
             config.seedUser = seedUserFrom(value);
         } else if (flag == "--public-url") {
             config.publicUrl = publicOriginFrom(value);
+        } else if (flag == "--update-version") {
+            updateVersion = value;
+        } else if (flag == "--update-url") {
+            updateUrl = value;
+        } else if (flag == "--update-notes") {
+            updateNotes = value;
         } else {
             throw std::invalid_argument("unknown option \"" + flag + "\"");
         }
     }
+    config.updateFeed = updateFeedFromFlags(updateVersion, updateUrl, updateNotes);
     checkExposure(config);
     return parsed;
 }

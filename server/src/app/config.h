@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/updatefeed.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -38,6 +40,8 @@ struct ServerConfig
     int authRequestsPerAddressPerMinute = 10;
     // Kept for the identity service's tokens; a fresh random secret is stored in the database when empty.
     std::string jwtSecret;
+    // What GET /updates/feed.json announces.
+    UpdateFeed updateFeed = builtInUpdateFeed();
 };
 
 struct ParsedArguments

@@ -4,6 +4,7 @@
 #include "app/periodictask.h"
 #include "app/servercontext.h"
 #include "app/systemskills.h"
+#include "app/updatefeed.h"
 #include "auth/authroutes.h"
 #include "auth/expiredrecords.h"
 #include "auth/userstore.h"
@@ -224,6 +225,7 @@ void WordloomServer::registerRoutes()
     registerHistoryRoutes(routes, context);
     registerFavoriteRoutes(routes, context);
     registerTranscriptionRoutes(routes, context);
+    registerUpdateFeedRoute(routes, context.config.updateFeed);
     routes.addFallbacks();
 }
 

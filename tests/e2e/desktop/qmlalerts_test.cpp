@@ -3,6 +3,7 @@
 #include "platform/linux/desktop/qmlalerts.h"
 #include "qtprinters.h"
 #include "quickitems.h"
+#include "ui/uiengine.h"
 #include "xtool.h"
 
 #include <QGuiApplication>
@@ -103,7 +104,8 @@ protected:
         return m_result.value_or(-2);
     }
 
-    QmlAlerts m_alerts;
+    UiEngine m_ui;
+    QmlAlerts m_alerts{m_ui};
     std::optional<int> m_result;
 };
 

@@ -1,6 +1,7 @@
 // The overlay panel on a real X server, over a focused target window of this process.
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "qtprinters.h"
+#include "ui/uiengine.h"
 #include "xtool.h"
 
 #include <QApplication>
@@ -64,7 +65,8 @@ protected:
     QWidget m_target;
     QLineEdit *m_edit = new QLineEdit(&m_target);
     PressCounter *m_pressCounter = new PressCounter;
-    QmlOverlayPanel m_panel;
+    UiEngine m_ui;
+    QmlOverlayPanel m_panel{m_ui};
 };
 
 TEST_F(QmlOverlayPanelTest, OpensAtTheFrameAsAnInputlessNotificationWindow)

@@ -1,5 +1,7 @@
 #include "platform/linux/desktop/alertwindow.h"
 
+#include "ui/uiengine.h"
+
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQuickItem>
@@ -9,11 +11,10 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcAlerts, "lumora.platform.alerts")
 
-const QUrl alertSource(QStringLiteral("qrc:/lumora/desktop/AlertDialog.qml"));
-
 } // namespace
 
-AlertWindow::AlertWindow(const AlertSpec &alert)
+AlertWindow::AlertWindow(QQmlEngine *engine, const AlertSpec &alert)
+    : QQuickView(engine, nullptr)
 {
     setObjectName(QStringLiteral("lumoraAlert"));
     setFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -23,7 +24,7 @@ AlertWindow::AlertWindow(const AlertSpec &alert)
     setInitialProperties({{QStringLiteral("messageText"), alert.messageText},
                           {QStringLiteral("informativeText"), alert.informativeText},
                           {QStringLiteral("buttons"), alert.buttons}});
-    setSource(alertSource);
+    setSource(UiEngine::viewUrl(QStringLiteral("AlertDialog")));
     if (!isLoaded()) {
         for (const QQmlError &error : errors()) {
             qCWarning(lcAlerts) << "alert not loaded:" << error.toString();

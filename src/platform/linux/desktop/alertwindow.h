@@ -7,14 +7,14 @@
 #include "platform/alerts.h"
 #endif
 
-// One alert as a small QML dialog window: message, informative text and the buttons, the first one the default.
-// It reports the button that ended it once, or -1 for Escape or closing the window.
+// One alert as a small QML dialog window on the program's engine: message, informative text and the buttons, the
+// first one the default. It reports the button that ended it once, or -1 for Escape or closing the window.
 class AlertWindow : public QQuickView
 {
     Q_OBJECT
 
 public:
-    explicit AlertWindow(const AlertSpec &alert);
+    AlertWindow(QQmlEngine *engine, const AlertSpec &alert);
     ~AlertWindow() override;
 
     // False when the view could not be loaded; then it shows nothing.

@@ -1,17 +1,14 @@
 #include "platform/linux/desktop/qmloverlaypanel.h"
 
+#include "ui/uiengine.h"
+
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <QSurfaceFormat>
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcOverlay, "lumora.platform.overlay")
-
-const QUrl panelSource(QStringLiteral("qrc:/lumora/desktop/OverlayPanel.qml"));
 
 // The xcb platform reads this window property for the _NET_WM_WINDOW_TYPE it sets; 0x800 is its notification type.
 // Window managers neither focus nor place such windows like application windows.
@@ -49,8 +46,9 @@ const QScreen *screenAtNativePoint(QPoint point)
 
 } // namespace
 
-QmlOverlayPanel::QmlOverlayPanel(WindowLocator activeWindowCentre)
-    : m_activeWindowCentre(std::move(activeWindowCentre))
+QmlOverlayPanel::QmlOverlayPanel(UiEngine &ui, WindowLocator activeWindowCentre)
+    : m_ui(ui)
+    , m_activeWindowCentre(std::move(activeWindowCentre))
 {}
 
 QmlOverlayPanel::~QmlOverlayPanel()
@@ -74,10 +72,13 @@ std::optional<QRect> QmlOverlayPanel::activeScreenArea()
 
 QQuickView *QmlOverlayPanel::view()
 {
-    if (m_view) {
-        return m_view.get();
+    if (m_view != nullptr) {
+        return m_view;
     }
-    auto view = std::make_unique<QQuickView>();
+    QQuickView *view = m_ui.view(QStringLiteral("OverlayPanel"));
+    if (view == nullptr) {
+        return nullptr;
+    }
     view->setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus |
                    Qt::WindowTransparentForInput);
     view->setProperty(xcbWindowTypeProperty, xcbNotificationType);
@@ -87,15 +88,8 @@ QQuickView *QmlOverlayPanel::view()
     view->setFormat(format);
     view->setColor(Qt::transparent);
     view->setResizeMode(QQuickView::SizeRootObjectToView);
-    view->setSource(panelSource);
-    if (view->status() != QQuickView::Ready || view->rootObject() == nullptr) {
-        for (const QQmlError &error : view->errors()) {
-            qCWarning(lcOverlay) << "panel not loaded:" << error.toString();
-        }
-        return nullptr;
-    }
-    m_view = std::move(view);
-    return m_view.get();
+    m_view = view;
+    return m_view;
 }
 
 void QmlOverlayPanel::open(QRect frame, OverlayStatus status, const QString &message)
@@ -134,5 +128,5 @@ void QmlOverlayPanel::close()
 
 QQuickView *QmlOverlayPanel::window() const
 {
-    return m_isOpen ? m_view.get() : nullptr;
+    return m_isOpen ? m_view : nullptr;
 }

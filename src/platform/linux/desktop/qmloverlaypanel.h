@@ -5,14 +5,14 @@
 #include <QPoint>
 
 #include <functional>
-#include <memory>
 #include <optional>
 
 class QQuickView;
+class UiEngine;
 
 // The status panel as a QML window that never takes focus and lets clicks through: a tool window without frame,
 // above other windows, of the X11 notification type, on a transparent background. Needs a QGuiApplication. The
-// window is made once and shown again for each run: a new one each time costs a QML engine and a graphics context.
+// window is the program's kept "OverlayPanel" view, made once and shown again for each run.
 class QmlOverlayPanel : public OverlayPanel
 {
 public:
@@ -21,7 +21,7 @@ public:
 
     // Without a locator (or when it knows none), the panel uses the screen of this program's focused window, or
     // else the primary screen.
-    explicit QmlOverlayPanel(WindowLocator activeWindowCentre = {});
+    explicit QmlOverlayPanel(UiEngine &ui, WindowLocator activeWindowCentre = {});
     ~QmlOverlayPanel() override;
 
     std::optional<QRect> activeScreenArea() override;
@@ -33,10 +33,11 @@ public:
     QQuickView *window() const;
 
 private:
-    // The window, made on first use; none when the panel could not be loaded.
+    // The window, set up on first use; none when the panel could not be loaded.
     QQuickView *view();
 
+    UiEngine &m_ui;
     WindowLocator m_activeWindowCentre;
-    std::unique_ptr<QQuickView> m_view;
+    QQuickView *m_view = nullptr;
     bool m_isOpen = false;
 };

@@ -1,0 +1,60 @@
+#include "ui/uiengine.h"
+
+#include <QLoggingCategory>
+#include <QQmlEngine>
+#include <QQuickView>
+
+// Registers the module's C++ types; generated with the module. Calling it also keeps them in the static library's
+// link.
+void qml_register_types_Lumora_Ui();
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcUi, "lumora.ui")
+
+// The module's files are compiled in under this folder; the engine looks for imported modules under its root.
+const QString moduleRoot = QStringLiteral("qrc:/");
+const QString viewFolder = QStringLiteral("qrc:/Lumora/Ui/qml/");
+
+} // namespace
+
+UiEngine::UiEngine()
+    : m_engine(std::make_unique<QQmlEngine>())
+{
+    qml_register_types_Lumora_Ui();
+    m_engine->addImportPath(moduleRoot);
+}
+
+UiEngine::~UiEngine()
+{
+    // The windows use the engine: they go first.
+    qDeleteAll(m_views);
+}
+
+QQmlEngine *UiEngine::engine() const
+{
+    return m_engine.get();
+}
+
+QQuickView *UiEngine::view(const QString &name, const QVariantMap &initialProperties)
+{
+    if (QQuickView *kept = m_views.value(name)) {
+        return kept;
+    }
+    auto view = std::make_unique<QQuickView>(m_engine.get(), nullptr);
+    view->setInitialProperties(initialProperties);
+    view->setSource(viewUrl(name));
+    if (view->status() != QQuickView::Ready || view->rootObject() == nullptr) {
+        for (const QQmlError &error : view->errors()) {
+            qCWarning(lcUi) << name << "not loaded:" << error.toString();
+        }
+        return nullptr;
+    }
+    m_views.insert(name, view.get());
+    return view.release();
+}
+
+QUrl UiEngine::viewUrl(const QString &name)
+{
+    return QUrl(viewFolder + name + QStringLiteral(".qml"));
+}
