@@ -8,6 +8,7 @@
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
+#include "app/permissionsources.h"
 #include "app/statusbarcontroller.h"
 #include "app/updatermanager.h"
 #include "auth/authservice.h"
@@ -27,6 +28,8 @@
 #include "platform/linux/desktop/quickapplication.h"
 #include "platform/linux/desktop/quickrenderer.h"
 #include "platform/linux/desktop/traystatusitem.h"
+#include "platform/linux/permissions/dbusaccessibilityswitch.h"
+#include "platform/linux/permissions/gstaudioinputs.h"
 #include "platform/linux/secretservicekeychain.h"
 #include "platform/linux/settingsfileuserdefaults.h"
 #include "platform/linux/singleinstancechannel.h"
@@ -41,6 +44,8 @@
 #include "runtime/tasks.h"
 #include "shell/shellservices.h"
 #include "shell/shellviews.h"
+#include "ui/models/overlayviewmodel.h"
+#include "ui/models/shellviewmodel.h"
 #include "ui/uiengine.h"
 
 #include <QApplication>
@@ -139,6 +144,9 @@ int main(int argc, char *argv[])
     QmlOverlayPanel overlayPanel(ui, [connection] { return activeWindowCentre(connection); });
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
+    OverlayViewModel overlayView(overlay);
+    ui.provide("AppState", &appState);
+    ui.provide("Overlay", &overlayView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
 
     // The user's preferences and what they decide: onboarding progress. Self-update starts with its manager.
@@ -165,6 +173,18 @@ int main(int argc, char *argv[])
         }
     });
     DeepLinkHandler deepLinks(identity, supabase, appState, delegate);
+    ShellViewModel shellView(delegate);
+    ui.provide("Shell", &shellView);
+    // What each permission view's own PermissionStatusChecker reads; input monitoring is the improve shortcut's grab.
+    DBusAccessibilitySwitch accessibilitySwitch;
+    GstAudioInputs audioInputs;
+    const PermissionSources permissionSources{
+        accessibilityPlatform, accessibilitySwitch, audioInputs,
+        [&delegate] {
+            HotKeyManager *hotkeys = delegate.hotKeyManager();
+            return hotkeys != nullptr && hotkeys->registeredCombinationText(HotKeyManager::improveText).has_value();
+        },
+        scheduler};
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {

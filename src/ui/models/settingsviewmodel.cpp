@@ -24,6 +24,12 @@ QStringList SettingsViewModel::tabTitles() const
             QStringLiteral("General")};
 }
 
+QStringList SettingsViewModel::tabSymbols() const
+{
+    return {QStringLiteral("person.circle"), QStringLiteral("text.quote"), QStringLiteral("keyboard"),
+            QStringLiteral("gear")};
+}
+
 void SettingsViewModel::windowShown()
 {
     takePendingTab();

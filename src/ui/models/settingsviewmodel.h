@@ -12,6 +12,7 @@ class SettingsViewModel : public QObject
     Q_OBJECT
     Q_PROPERTY(int selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(QStringList tabTitles READ tabTitles CONSTANT)
+    Q_PROPERTY(QStringList tabSymbols READ tabSymbols CONSTANT)
 
 public:
     enum Tab
@@ -27,6 +28,8 @@ public:
     int selectedTab() const { return m_selectedTab; }
     void setSelectedTab(int tab);
     QStringList tabTitles() const;
+    // The system symbol of each tab, in the same order.
+    QStringList tabSymbols() const;
 
     // The window has been shown: a pending tab request is served now.
     Q_INVOKABLE void windowShown();

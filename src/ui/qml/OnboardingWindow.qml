@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Lumora.Ui
 
 Pane {
     id: root
@@ -13,6 +14,10 @@ Pane {
     height: 600
     padding: 32
 
+    background: Rectangle {
+        color: DSColors.windowBackground
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 16
@@ -22,14 +27,16 @@ Pane {
         }
         Label {
             text: qsTr("Welcome to Lumora Prompt")
-            font.pointSize: 22
-            font.weight: Font.Bold
+            font: DSFonts.title
+            color: DSColors.label
             Layout.alignment: Qt.AlignHCenter
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
         Label {
             text: qsTr("Select text anywhere and press the shortcut to improve it.")
+            font: DSFonts.body
+            color: DSColors.secondaryLabel
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
@@ -39,14 +46,12 @@ Pane {
         Item {
             Layout.fillHeight: true
         }
-        Button {
+        DSButton {
             objectName: "getStarted"
             text: qsTr("Get Started")
-            highlighted: true
-            Layout.fillWidth: true
+            size: DSButton.Large
+            fullWidth: true
             onClicked: root.onboarding.completeOnboarding()
-            Accessible.name: text
-            Accessible.onPressAction: clicked()
         }
     }
 }

@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Lumora.Ui
 
 Pane {
     id: root
@@ -13,15 +14,10 @@ Pane {
     height: 520
     padding: 24
 
-    SystemPalette {
-        id: system
-    }
-
     background: Rectangle {
-        color: system.window
-        border.color: system.mid
+        color: DSColors.windowBackground
+        border.color: DSColors.separator
         border.width: 1
-        radius: 10
     }
 
     ColumnLayout {
@@ -30,8 +26,8 @@ Pane {
 
         Label {
             text: qsTr("Lumora Prompt")
-            font.pointSize: 17
-            font.weight: Font.DemiBold
+            font: DSFonts.title2
+            color: DSColors.label
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }
@@ -48,8 +44,8 @@ Pane {
             Label {
                 objectName: "userName"
                 text: root.model.userName
-                font.pointSize: 15
-                font.weight: Font.Medium
+                font: DSFonts.title3
+                color: DSColors.label
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -58,7 +54,8 @@ Pane {
                 objectName: "userEmail"
                 visible: root.model.userEmail !== root.model.userName
                 text: root.model.userEmail
-                color: system.placeholderText
+                font: DSFonts.body
+                color: DSColors.secondaryLabel
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -66,7 +63,8 @@ Pane {
             Label {
                 objectName: "credits"
                 text: root.model.creditsText
-                font.pointSize: 13
+                font: DSFonts.bodyMedium
+                color: DSColors.label
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -80,19 +78,18 @@ Pane {
 
             Label {
                 text: qsTr("Sign in to improve your prompts")
-                font.pointSize: 13
+                font: DSFonts.body
+                color: DSColors.secondaryLabel
                 Layout.alignment: Qt.AlignHCenter
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Button {
+            DSButton {
                 objectName: "signIn"
                 text: qsTr("Sign In")
-                highlighted: true
+                symbol: "person.circle"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: root.model.signIn()
-                Accessible.name: text
-                Accessible.onPressAction: clicked()
             }
         }
 

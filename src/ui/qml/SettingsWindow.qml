@@ -2,6 +2,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Lumora.Ui
 
 Page {
     id: root
@@ -12,6 +13,10 @@ Page {
     width: 520
     height: 480
 
+    background: Rectangle {
+        color: DSColors.windowBackground
+    }
+
     Component.onCompleted: root.model.windowShown()
 
     header: TabBar {
@@ -21,16 +26,52 @@ Page {
         Accessible.role: Accessible.PageTabList
         Accessible.name: qsTr("Settings sections")
 
+        background: Rectangle {
+            color: DSColors.windowBackground
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: DSColors.separator
+            }
+        }
+
         Repeater {
             model: root.model.tabTitles
             TabButton {
+                id: tab
                 required property string modelData
                 required property int index
                 objectName: "tab" + modelData
                 text: modelData
                 Accessible.role: Accessible.PageTab
                 Accessible.name: text
-                Accessible.onPressAction: clicked()
+                // A press selects the tab, as a click does.
+                Accessible.onPressAction: {
+                    tab.checked = true;
+                    tab.clicked();
+                }
+
+                background: Rectangle {
+                    color: tab.checked ? DSColors.controlBackground : "transparent"
+                    radius: 6
+                }
+
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    DSSymbol {
+                        name: root.model.tabSymbols[tab.index]
+                        size: 18
+                        color: tab.checked ? DSColors.accent : DSColors.secondaryLabel
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    Label {
+                        text: tab.text
+                        font: DSFonts.caption
+                        color: tab.checked ? DSColors.accent : DSColors.label
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                }
             }
         }
     }

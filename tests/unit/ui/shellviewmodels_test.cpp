@@ -75,6 +75,7 @@ TEST_F(ShellViewModelsTest, SettingsShowTheRequestedTabOnceAndKeepTheUsersChoice
     SettingsViewModel settings(state);
     EXPECT_EQ(settings.tabTitles(), (QStringList{QStringLiteral("Account"), QStringLiteral("Instructions"),
                                                  QStringLiteral("Shortcuts"), QStringLiteral("General")}));
+    EXPECT_EQ(settings.tabSymbols().size(), settings.tabTitles().size());
     EXPECT_EQ(settings.selectedTab(), SettingsViewModel::Account);
 
     // A request while the window is open switches the tab and is used up.
