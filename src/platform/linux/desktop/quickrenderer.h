@@ -1,6 +1,8 @@
 #pragma once
 
-// Chooses how the program's Qt Quick windows are drawn; call before the first window exists. They are a small
-// status panel and simple dialogs, which the software renderer draws in a few megabytes, where an OpenGL context
-// per window costs tens (about 70 MiB with Mesa's software OpenGL). QT_QUICK_BACKEND, when set, decides instead.
+// Chooses how the program's Qt Quick windows are drawn; call before the first window exists. They are a status
+// panel, a popover, dialogs and small windows, mostly still, which the software renderer draws in a few megabytes,
+// where OpenGL costs tens: with Mesa's llvmpipe the program held about 151 MiB after opening its popover once
+// against 59 MiB in software, and the first opening took 2.4 s against 0.45 s. QT_QUICK_BACKEND, when set, decides
+// instead.
 void chooseQuickRenderer();
