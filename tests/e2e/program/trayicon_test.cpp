@@ -214,6 +214,15 @@ TEST_F(XEmbedTray, MenuOpensTheSettingsWindowAndQuits)
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+comma")));
     ASSERT_TRUE(waitUntil([] { return !visibleFrames(settingsTitle).isEmpty(); }, 5000))
         << program->output().constData();
+    // It has the keyboard: the program was activated, not only raised.
+    const QString settingsWindow = visibleWindowsNamed(settingsTitle).first();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            QByteArray focus;
+            run(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}, &focus);
+            return QString::fromLatin1(focus).trimmed() == settingsWindow;
+        },
+        5000));
     pump(500);
     const QRect settings = visibleFrames(settingsTitle).first();
     EXPECT_EQ(settings.size(), QSize(520, 480));
