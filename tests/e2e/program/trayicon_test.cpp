@@ -267,6 +267,31 @@ TEST_F(XEmbedTray, StartingTheProgramAgainOpensThePopoverOfTheRunningOne)
     EXPECT_TRUE(waitUntil(popoverShown, 5000)) << program->output().constData();
 }
 
+// A desktop without any tray (GNOME without the AppIndicator extension): the program says so once and opens its
+// popover when started again.
+class NoTray : public TrayTest
+{
+protected:
+    void SetUp() override { startServer(); }
+};
+
+TEST_F(NoTray, TheProgramSaysSoOnceAndASecondStartOpensThePopoverAtThePointer)
+{
+    signIn();
+    program = startProgram();
+    pump(1000);
+    EXPECT_EQ(program->output().count("This desktop shows no status icons"), 1) << program->output().constData();
+    ASSERT_TRUE(
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("400")}));
+
+    const std::unique_ptr<Child> second = launch();
+    EXPECT_TRUE(second->waitForCleanExit(5000)) << second->output().constData();
+    ASSERT_TRUE(waitUntil(popoverShown, 5000)) << program->output().constData();
+    const QRect frame = *popoverFrame();
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->geometry().contains(frame)) << ::testing::PrintToString(frame);
+    EXPECT_TRUE(frame.left() <= 300 && frame.right() >= 300) << ::testing::PrintToString(frame);
+}
+
 // A StatusNotifierItem host on the session bus, as KDE, Xfce and GNOME with the AppIndicator extension have; the
 // test plays the panel through tests/e2e/program/statusnotifierhost.py.
 class StatusNotifierTray : public TrayTest
