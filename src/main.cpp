@@ -136,6 +136,8 @@ int main(int argc, char *argv[])
     XTestKeyboardEvents keyboard(connection, scheduler);
     X11GlobalShortcuts shortcuts(connection);
     QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
+    // The models of the shell's windows outlive the engine, whose windows bind to them until their end.
+    ShellViews views(appState);
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);
@@ -160,13 +162,12 @@ int main(int argc, char *argv[])
     ShellServices services({supabase, auth, accessibility, improveFlow,
                             [&onboarding] { return onboarding.isOnboardingComplete(); },
                             [&updaterManager] { updaterManager.checkForUpdates(); }});
-    ShellViews views(ui, appState, onboarding);
     QuickApplication application([&views](const QString &name) { return views.window(name); });
     TrayStatusItem statusItem(TrayStatusItem::programIcon(),
                               [&views] { return views.window(ShellViews::popoverView); });
     AppDelegate delegate(
         {appState, scheduler, application, statusItem, notifications, shortcuts, improveFlow, alerts, services});
-    views.setOpenSettings([&delegate] { delegate.openSettingsWindow(); });
+    views.attach(ui, onboarding, [&delegate] { delegate.openSettingsWindow(); });
     QObject::connect(&onboarding, &OnboardingManager::isOnboardingCompleteChanged, &application, [&] {
         if (onboarding.isOnboardingComplete()) {
             Q_EMIT application.onboardingCompleted();

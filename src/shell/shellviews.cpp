@@ -5,22 +5,30 @@
 
 #include <QVariant>
 
-ShellViews::ShellViews(UiEngine &ui, AppState &appState, OnboardingManager &onboarding)
-    : m_ui(ui)
-    , m_onboarding(onboarding)
-    , m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
+ShellViews::ShellViews(AppState &appState)
+    : m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
     , m_settings(appState)
 {}
 
+void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings)
+{
+    m_ui = &ui;
+    m_onboarding = &onboarding;
+    m_openSettings = std::move(openSettings);
+}
+
 QQuickView *ShellViews::window(const QString &name)
 {
+    if (m_ui == nullptr) {
+        return nullptr;
+    }
     QVariantMap properties;
     if (name == popoverView) {
         properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_popover));
     } else if (name == settingsView) {
         properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings));
     } else if (name == onboardingView) {
-        properties.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding));
+        properties.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(m_onboarding));
     }
-    return m_ui.view(name, properties);
+    return m_ui->view(name, properties);
 }

@@ -13,7 +13,7 @@ class QQuickView;
 class UiEngine;
 
 // The shell's windows as views of the UI module, each given its model: the popover, the settings window and the
-// onboarding window. Each is made on first use and kept.
+// onboarding window. Each is made on first use and kept by the engine.
 class ShellViews
 {
 public:
@@ -21,17 +21,18 @@ public:
     static inline const QString settingsView = QStringLiteral("SettingsWindow");
     static inline const QString onboardingView = QStringLiteral("OnboardingWindow");
 
-    ShellViews(UiEngine &ui, AppState &appState, OnboardingManager &onboarding);
+    // Made before the engine, so the models outlive the windows that bind to them.
+    explicit ShellViews(AppState &appState);
 
-    // How the popover's sign-in reaches the settings window; set once the application shell exists.
-    void setOpenSettings(std::function<void()> openSettings) { m_openSettings = std::move(openSettings); }
+    // Where the windows come from and what they reach: set once the engine and the application shell exist.
+    void attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings);
 
-    // The window of the view `name`; null when it does not load.
+    // The window of the view `name`; null when it does not load or before `attach`.
     QQuickView *window(const QString &name);
 
 private:
-    UiEngine &m_ui;
-    OnboardingManager &m_onboarding;
+    UiEngine *m_ui = nullptr;
+    OnboardingManager *m_onboarding = nullptr;
     std::function<void()> m_openSettings;
     PopoverViewModel m_popover;
     SettingsViewModel m_settings;

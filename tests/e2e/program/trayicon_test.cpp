@@ -238,6 +238,8 @@ TEST_F(XEmbedTray, MenuOpensTheSettingsWindowAndQuits)
     ASSERT_TRUE(waitUntil(menuOpen, 5000));
     ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+q")));
     EXPECT_TRUE(program->waitForCleanExit(5000)) << program->output().constData();
+    // The windows went before the models they show.
+    EXPECT_FALSE(program->output().contains("TypeError")) << program->output().constData();
 }
 
 TEST_F(XEmbedTray, SignedOutPopoverLeadsToTheSettingsWindow)
