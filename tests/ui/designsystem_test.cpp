@@ -2,6 +2,7 @@
 // components' sizes, texts and states, what clicks and accessibility presses do, the symbol table and the type
 // scale. The pictures are kept under the build folder (artifacts/ui/gallery-<theme>.png) for review.
 #include "app/shellactions.h"
+#include "eventpump.h"
 #include "quickitems.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/uiengine.h"
@@ -9,8 +10,6 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
@@ -18,26 +17,12 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-template <typename Predicate>
-bool pumpUntil(Predicate done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
 
 // A desktop palette with light text on dark surfaces.
 QPalette darkPalette()
@@ -81,7 +66,7 @@ protected:
         m_view->setSource(QUrl::fromLocalFile(QStringLiteral(LUMORA_GALLERY_QML)));
         ASSERT_EQ(m_view->status(), QQuickView::Ready) << errors().toStdString();
         m_view->show();
-        ASSERT_TRUE(pumpUntil([&] { return m_view->isExposed(); }));
+        ASSERT_TRUE(pumpEventsUntil([&] { return m_view->isExposed(); }));
     }
 
     void TearDown() override { QGuiApplication::setPalette(QPalette()); }
@@ -255,6 +240,12 @@ TEST_F(DesignSystemTest, ASecureFieldStartsMaskedAndItsEyeShowsTheTextItKeeps)
     ASSERT_NE(eye, nullptr);
     const int password = 2; // TextInput.Password
     const int normal = 0;
+
+    // Its name for screen readers is the placeholder, and it says it hides what it holds.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(entry);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Password"));
+    EXPECT_TRUE(accessible->state().passwordEdit);
 
     struct Step
     {

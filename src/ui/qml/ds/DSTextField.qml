@@ -54,7 +54,6 @@ Rectangle {
             echoMode: field.isSecure && !field.isPasswordVisible ? TextInput.Password : TextInput.Normal
             Accessible.role: Accessible.EditableText
             Accessible.name: field.placeholder
-            Accessible.passwordEdit: field.isSecure && !field.isPasswordVisible
             onAccepted: field.accepted()
         }
 
