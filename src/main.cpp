@@ -7,6 +7,7 @@
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
+#include "app/permissionsources.h"
 #include "app/updatermanager.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
@@ -23,6 +24,8 @@
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "platform/linux/desktop/qtpasteboard.h"
 #include "platform/linux/desktop/quickrenderer.h"
+#include "platform/linux/permissions/dbusaccessibilityswitch.h"
+#include "platform/linux/permissions/gstaudioinputs.h"
 #include "platform/linux/secretservicekeychain.h"
 #include "platform/linux/settingsfileuserdefaults.h"
 #include "platform/linux/singleinstancechannel.h"
@@ -149,6 +152,12 @@ int main(int argc, char *argv[])
     OnboardingManager onboarding(userDefaults);
     FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
     UpdaterManager updaterManager(updater);
+    // What each permission view's own PermissionStatusChecker reads; input monitoring is the improve shortcut's grab.
+    DBusAccessibilitySwitch accessibilitySwitch;
+    GstAudioInputs audioInputs;
+    const PermissionSources permissionSources{
+        accessibilityPlatform, accessibilitySwitch, audioInputs,
+        [&hotkeys] { return hotkeys.registeredCombinationText(HotKeyManager::improveText).has_value(); }, scheduler};
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {

@@ -1,6 +1,9 @@
 #include "engine/llmengine.h"
 
+#include "engine/rewritecheck.h"
+
 #include <httplib.h>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -93,10 +96,17 @@ std::string LlmEngine::improve(const GenerationRequest &request)
                                   answer["choices"][0]["message"].contains("content")
                               ? &answer["choices"][0]["message"]["content"]
                               : nullptr;
-    if (!content || !content->is_string() || content->get<std::string>().empty()) {
+    if (!content || !content->is_string()) {
         throw EngineError("The language model service returned no text");
     }
-    return content->get<std::string>();
+    RewriteCheck check = checkRewrite(request, content->get_ref<const std::string &>());
+    if (check.fault != RewriteFault::None) {
+        // The reason only: the draft and the reply are the user's text.
+        std::cout << "[llm-engine] the model's reply is not a rewrite of the draft ("
+                  << describeRewriteFault(check.fault) << "); using the offline engine's rewrite" << std::endl;
+        return m_fallback.improve(request);
+    }
+    return std::move(check.rewrite);
 }
 
 } // namespace wordloom

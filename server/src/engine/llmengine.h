@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/offlineengine.h"
 #include "engine/promptengine.h"
 
 #include <string>
@@ -8,6 +9,8 @@ namespace wordloom {
 
 // Improves prompts through an OpenAI-compatible chat-completions endpoint. The skill template, the target model and
 // the personal instructions go in the system message; the draft goes in the user message between markers, as data.
+// A reply that is not a rewrite of the draft (an answer, a refusal, nothing) is set aside for the offline engine's
+// rewrite.
 class LlmEngine : public PromptEngine
 {
 public:
@@ -24,6 +27,7 @@ private:
     std::string m_model;
     std::string m_apiKey;
     int m_timeoutSeconds;
+    OfflineEngine m_fallback;
 };
 
 // Splits "http://host:port/path" into origin and path; throws std::invalid_argument for anything else.
