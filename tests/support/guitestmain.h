@@ -6,6 +6,20 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The message handler in place before the tests' own.
+inline QtMessageHandler standardMessageHandler = nullptr;
+
+// A view that names a symbol missing from the symbol table fails the test that shows it.
+inline void failOnUnknownSymbols(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (message.contains(QStringLiteral("Unknown symbol:"))) {
+        ADD_FAILURE() << message.toStdString();
+    }
+    if (standardMessageHandler != nullptr) {
+        standardMessageHandler(type, context, message);
+    }
+}
+
 // Runs the tests inside a QGuiApplication, made after the caller has chosen the platform through the environment.
 // Listing the tests (the build does, without a display) makes none.
 inline int runGuiTests(int argc, char **argv)
@@ -18,6 +32,7 @@ inline int runGuiTests(int argc, char **argv)
     if (!listing) {
         app = std::make_unique<QGuiApplication>(argc, argv);
     }
+    standardMessageHandler = qInstallMessageHandler(failOnUnknownSymbols);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -19,6 +19,7 @@
 #include <QTest>
 
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -378,11 +379,16 @@ TEST_F(DesignSystemTest, EverySymbolOfTheTableDrawsOneGlyph)
     }
 }
 
-TEST_F(DesignSystemTest, AnUnknownSymbolDrawsNothingAndSaysSo)
+// The symbol a statement of EXPECT_NONFATAL_FAILURE renames, which may not name local variables.
+QQuickItem *renamedSymbol = nullptr;
+
+TEST_F(DesignSystemTest, AnUnknownSymbolDrawsNothingAndFailsTheTestThatShowsIt)
 {
     QQuickItem *symbol = item(QStringLiteral("symbol-") + QStringLiteral("sparkles"));
     ASSERT_NE(symbol, nullptr);
-    symbol->setProperty("name", QStringLiteral("not.a.symbol"));
+    renamedSymbol = symbol;
+    EXPECT_NONFATAL_FAILURE(renamedSymbol->setProperty("name", QStringLiteral("not.a.symbol")),
+                            "Unknown symbol: not.a.symbol");
     EXPECT_FALSE(symbol->property("known").toBool());
     EXPECT_EQ(symbol->property("text").toString(), QString());
 }
