@@ -52,6 +52,7 @@ Rectangle {
             selectionColor: DSColors.accent
             font: DSFonts.body
             echoMode: field.isSecure && !field.isPasswordVisible ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
             Accessible.role: Accessible.EditableText
             Accessible.name: field.placeholder
             onAccepted: field.accepted()
