@@ -352,6 +352,31 @@ TEST_F(DesignSystemTest, BadgesTakeTheirVariantsColourOnAFaintBackground)
     }
 }
 
+TEST_F(DesignSystemTest, TheHoverHighlightFadesInUnderThePointerAndOutWhenItLeaves)
+{
+    QQuickItem *highlight = item(QStringLiteral("highlight"));
+    ASSERT_NE(highlight, nullptr);
+    const QPointF over = highlight->mapToScene(QPointF(highlight->width() / 2, highlight->height() / 2));
+    const QPointF away = highlight->mapToScene(QPointF(highlight->width() / 2, highlight->height() + 40));
+    EXPECT_EQ(highlight->opacity(), 0.0);
+
+    struct Step
+    {
+        const char *name;
+        QPointF pointer;
+        bool hovered;
+        qreal opacity;
+    };
+    for (const Step &step : {Step{"over", over, true, 0.08}, Step{"away", away, false, 0.0}}) {
+        SCOPED_TRACE(step.name);
+        QTest::mouseMove(m_view.get(), step.pointer.toPoint());
+        EXPECT_TRUE(pumpEventsUntil([&] { return highlight->property("isHovered").toBool() == step.hovered; }));
+        EXPECT_TRUE(pumpEventsUntil([&] { return qAbs(highlight->opacity() - step.opacity) < 0.001; }))
+            << highlight->opacity();
+        EXPECT_EQ(highlight->property("color").value<QColor>(), designColor("accent"));
+    }
+}
+
 TEST_F(DesignSystemTest, TheSettingsButtonRunsItsPreActionBeforeAskingTheShell)
 {
     QStringList seenByShell;
