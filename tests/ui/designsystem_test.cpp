@@ -439,6 +439,18 @@ TEST_F(DesignSystemTest, TheTypeScaleUsesTheDesktopFontAtFixedPointSizes)
         EXPECT_EQ(font.family(), family);
     }
     EXPECT_EQ(item(QStringLiteral("font-code"))->property("font").value<QFont>().pointSize(), 13);
+
+    // The user picks another desktop font while the program runs.
+    const QFont before = QGuiApplication::font();
+    QFont chosen = before;
+    chosen.setFamily(QStringLiteral("DejaVu Serif"));
+    QGuiApplication::setFont(chosen);
+    QQuickItem *sample = item(QStringLiteral("font-body"));
+    pumpEventsUntil([&] { return sample->property("font").value<QFont>().family() == chosen.family(); }, 1000);
+    const QFont body = sample->property("font").value<QFont>();
+    QGuiApplication::setFont(before);
+    EXPECT_EQ(body.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(body.pointSize(), 13);
 }
 
 TEST_F(DesignSystemTest, SemanticColoursFollowTheDesktopPaletteWhileRunning)
