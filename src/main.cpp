@@ -40,7 +40,9 @@
 #include "shell/backgroundshell.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/shellviewmodel.h"
+#include "ui/models/updatewindowmodel.h"
 #include "ui/uiengine.h"
+#include "ui/updatewindow.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -152,6 +154,9 @@ int main(int argc, char *argv[])
     OnboardingManager onboarding(userDefaults);
     FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
     UpdaterManager updaterManager(updater);
+    UpdateWindowModel updateWindowModel(updater, workspace);
+    UpdateWindow updateWindow(ui, updateWindowModel);
+    QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });
     // What each permission view's own PermissionStatusChecker reads; input monitoring is the improve shortcut's grab.
     DBusAccessibilitySwitch accessibilitySwitch;
     GstAudioInputs audioInputs;
