@@ -8,23 +8,14 @@
 
 #include <QAccessible>
 #include <QDir>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void pump(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct PhaseCase
 {
@@ -93,7 +84,7 @@ TEST_P(UpdateWindowRenderingTest, ShowsThePhaseWithItsButtonsAllNamedAndInside)
     scheduler.runPending();
     QQuickView *view = window.window();
     ASSERT_NE(view, nullptr);
-    pump(100);
+    runEventLoopFor(100);
 
     EXPECT_EQ(view->title(), QStringLiteral("Software Update"));
     QQuickItem *root = view->rootObject();
@@ -161,14 +152,14 @@ TEST(UpdateWindowTest, PressingDownloadThroughAccessibilityOpensThePageAndCloses
     UpdateWindow window(ui, rig.model);
     rig.checkWithAnswer(200, R"({"version": "0.2.0", "url": "https://example.com/lumora-0.2.0.deb"})");
     window.show();
-    pump(50);
+    runEventLoopFor(50);
     ASSERT_TRUE(window.window()->isVisible());
 
     QQuickItem *download = findQuickItem(window.window()->rootObject(), QStringLiteral("downloadButton"));
     ASSERT_NE(download, nullptr);
     QAccessible::queryAccessibleInterface(download)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
-    pump(50);
+    runEventLoopFor(50);
 
     EXPECT_EQ(rig.workspace.openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://example.com/lumora-0.2.0.deb"))});
     EXPECT_FALSE(window.window()->isVisible());
