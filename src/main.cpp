@@ -7,7 +7,7 @@
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
-#include "app/permissionsources.h"
+#include "app/permissioncheckers.h"
 #include "app/updatermanager.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
@@ -40,7 +40,9 @@
 #include "shell/backgroundshell.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/shellviewmodel.h"
+#include "ui/models/updatewindowmodel.h"
 #include "ui/uiengine.h"
+#include "ui/updatewindow.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -152,12 +154,18 @@ int main(int argc, char *argv[])
     OnboardingManager onboarding(userDefaults);
     FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
     UpdaterManager updaterManager(updater);
-    // What each permission view's own PermissionStatusChecker reads; input monitoring is the improve shortcut's grab.
+    UpdateWindowModel updateWindowModel(updater, workspace);
+    UpdateWindow updateWindow(ui, updateWindowModel);
+    QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });
+    // Each permission view makes its own checker (`Permissions.create(view)`); input monitoring is the improve
+    // shortcut's grab.
     DBusAccessibilitySwitch accessibilitySwitch;
     GstAudioInputs audioInputs;
-    const PermissionSources permissionSources{
-        accessibilityPlatform, accessibilitySwitch, audioInputs,
-        [&hotkeys] { return hotkeys.registeredCombinationText(HotKeyManager::improveText).has_value(); }, scheduler};
+    PermissionCheckers permissionCheckers(
+        {accessibilityPlatform, accessibilitySwitch, audioInputs,
+         [&hotkeys] { return hotkeys.registeredCombinationText(HotKeyManager::improveText).has_value(); }, scheduler});
+    ui.provide("Permissions", &permissionCheckers);
+    ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {

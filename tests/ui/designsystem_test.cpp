@@ -2,6 +2,7 @@
 // components' sizes, texts and states, what clicks and accessibility presses do, the symbol table and the type
 // scale. The pictures are kept under the build folder (artifacts/ui/gallery-<theme>.png) for review.
 #include "app/shellactions.h"
+#include "darkpalette.h"
 #include "eventpump.h"
 #include "quickitems.h"
 #include "ui/models/shellviewmodel.h"
@@ -24,21 +25,6 @@
 #include <memory>
 
 namespace {
-
-// A desktop palette with light text on dark surfaces.
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x8e, 0xff));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
 
 // The shell as the settings button sees it: counts the requests, noting what the view had recorded before each.
 class RecordingShell : public ShellActions
