@@ -8,7 +8,7 @@
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
-#include "app/permissionsources.h"
+#include "app/permissioncheckers.h"
 #include "app/statusbarcontroller.h"
 #include "app/updatermanager.h"
 #include "auth/authservice.h"
@@ -46,7 +46,9 @@
 #include "shell/shellviews.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/shellviewmodel.h"
+#include "ui/models/updatewindowmodel.h"
 #include "ui/uiengine.h"
+#include "ui/updatewindow.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -176,16 +178,21 @@ int main(int argc, char *argv[])
     DeepLinkHandler deepLinks(identity, supabase, appState, delegate);
     ShellViewModel shellView(delegate);
     ui.provide("Shell", &shellView);
-    // What each permission view's own PermissionStatusChecker reads; input monitoring is the improve shortcut's grab.
+    UpdateWindowModel updateWindowModel(updater, workspace);
+    UpdateWindow updateWindow(ui, updateWindowModel);
+    QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });
+    // Each permission view makes its own checker (`Permissions.create(view)`); input monitoring is the improve
+    // shortcut's grab.
     DBusAccessibilitySwitch accessibilitySwitch;
     GstAudioInputs audioInputs;
-    const PermissionSources permissionSources{
-        accessibilityPlatform, accessibilitySwitch, audioInputs,
-        [&delegate] {
-            HotKeyManager *hotkeys = delegate.hotKeyManager();
-            return hotkeys != nullptr && hotkeys->registeredCombinationText(HotKeyManager::improveText).has_value();
-        },
-        scheduler};
+    PermissionCheckers permissionCheckers(
+        {accessibilityPlatform, accessibilitySwitch, audioInputs,
+         [&delegate] {
+             HotKeyManager *hotkeys = delegate.hotKeyManager();
+             return hotkeys != nullptr && hotkeys->registeredCombinationText(HotKeyManager::improveText).has_value();
+         }, scheduler});
+    ui.provide("Permissions", &permissionCheckers);
+    ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {

@@ -1,5 +1,7 @@
 #include "ui/uiengine.h"
 
+#include "ui/desktopfont.h"
+
 #include <QJSEngine>
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -27,10 +29,12 @@ QByteArray singletonProperty(const char *name)
 } // namespace
 
 UiEngine::UiEngine()
-    : m_engine(std::make_unique<QQmlEngine>())
+    : m_desktopFont(std::make_unique<DesktopFont>())
+    , m_engine(std::make_unique<QQmlEngine>())
 {
     qml_register_types_Lumora_Ui();
     m_engine->addImportPath(moduleRoot);
+    provide("DesktopFont", m_desktopFont.get());
 }
 
 UiEngine::~UiEngine()

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class DesktopFont;
 class QQmlEngine;
 class QQuickView;
 
@@ -71,6 +72,7 @@ private:
 
     static constexpr const char *moduleUri = "Lumora.Ui";
 
+    std::unique_ptr<DesktopFont> m_desktopFont;
     std::unique_ptr<QQmlEngine> m_engine;
     QHash<QString, QQuickView *> m_views;
 };

@@ -2,6 +2,8 @@
 // components' sizes, texts and states, what clicks and accessibility presses do, the symbol table and the type
 // scale. The pictures are kept under the build folder (artifacts/ui/gallery-<theme>.png) for review.
 #include "app/shellactions.h"
+#include "darkpalette.h"
+#include "eventpump.h"
 #include "quickitems.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/uiengine.h"
@@ -9,8 +11,6 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
@@ -18,41 +18,13 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
-
-template <typename Predicate>
-bool pumpUntil(Predicate done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-// A desktop palette with light text on dark surfaces.
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x8e, 0xff));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    return palette;
-}
 
 // The shell as the settings button sees it: counts the requests, noting what the view had recorded before each.
 class RecordingShell : public ShellActions
@@ -81,7 +53,7 @@ protected:
         m_view->setSource(QUrl::fromLocalFile(QStringLiteral(LUMORA_GALLERY_QML)));
         ASSERT_EQ(m_view->status(), QQuickView::Ready) << errors().toStdString();
         m_view->show();
-        ASSERT_TRUE(pumpUntil([&] { return m_view->isExposed(); }));
+        ASSERT_TRUE(pumpEventsUntil([&] { return m_view->isExposed(); }));
     }
 
     void TearDown() override { QGuiApplication::setPalette(QPalette()); }
@@ -256,6 +228,12 @@ TEST_F(DesignSystemTest, ASecureFieldStartsMaskedAndItsEyeShowsTheTextItKeeps)
     const int password = 2; // TextInput.Password
     const int normal = 0;
 
+    // Its name for screen readers is the placeholder, and it says it hides what it holds.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(entry);
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->text(QAccessible::Name), QStringLiteral("Password"));
+    EXPECT_TRUE(accessible->state().passwordEdit);
+
     struct Step
     {
         int echoMode;
@@ -360,6 +338,31 @@ TEST_F(DesignSystemTest, BadgesTakeTheirVariantsColourOnAFaintBackground)
     }
 }
 
+TEST_F(DesignSystemTest, TheHoverHighlightFadesInUnderThePointerAndOutWhenItLeaves)
+{
+    QQuickItem *highlight = item(QStringLiteral("highlight"));
+    ASSERT_NE(highlight, nullptr);
+    const QPointF over = highlight->mapToScene(QPointF(highlight->width() / 2, highlight->height() / 2));
+    const QPointF away = highlight->mapToScene(QPointF(highlight->width() / 2, highlight->height() + 40));
+    EXPECT_EQ(highlight->opacity(), 0.0);
+
+    struct Step
+    {
+        const char *name;
+        QPointF pointer;
+        bool hovered;
+        qreal opacity;
+    };
+    for (const Step &step : {Step{"over", over, true, 0.08}, Step{"away", away, false, 0.0}}) {
+        SCOPED_TRACE(step.name);
+        QTest::mouseMove(m_view.get(), step.pointer.toPoint());
+        EXPECT_TRUE(pumpEventsUntil([&] { return highlight->property("isHovered").toBool() == step.hovered; }));
+        EXPECT_TRUE(pumpEventsUntil([&] { return qAbs(highlight->opacity() - step.opacity) < 0.001; }))
+            << highlight->opacity();
+        EXPECT_EQ(highlight->property("color").value<QColor>(), designColor("accent"));
+    }
+}
+
 TEST_F(DesignSystemTest, TheSettingsButtonRunsItsPreActionBeforeAskingTheShell)
 {
     QStringList seenByShell;
@@ -387,11 +390,16 @@ TEST_F(DesignSystemTest, EverySymbolOfTheTableDrawsOneGlyph)
     }
 }
 
-TEST_F(DesignSystemTest, AnUnknownSymbolDrawsNothingAndSaysSo)
+// The symbol a statement of EXPECT_NONFATAL_FAILURE renames, which may not name local variables.
+QQuickItem *renamedSymbol = nullptr;
+
+TEST_F(DesignSystemTest, AnUnknownSymbolDrawsNothingAndFailsTheTestThatShowsIt)
 {
     QQuickItem *symbol = item(QStringLiteral("symbol-") + QStringLiteral("sparkles"));
     ASSERT_NE(symbol, nullptr);
-    symbol->setProperty("name", QStringLiteral("not.a.symbol"));
+    renamedSymbol = symbol;
+    EXPECT_NONFATAL_FAILURE(renamedSymbol->setProperty("name", QStringLiteral("not.a.symbol")),
+                            "Unknown symbol: not.a.symbol");
     EXPECT_FALSE(symbol->property("known").toBool());
     EXPECT_EQ(symbol->property("text").toString(), QString());
 }
@@ -417,6 +425,18 @@ TEST_F(DesignSystemTest, TheTypeScaleUsesTheDesktopFontAtFixedPointSizes)
         EXPECT_EQ(font.family(), family);
     }
     EXPECT_EQ(item(QStringLiteral("font-code"))->property("font").value<QFont>().pointSize(), 13);
+
+    // The user picks another desktop font while the program runs.
+    const QFont before = QGuiApplication::font();
+    QFont chosen = before;
+    chosen.setFamily(QStringLiteral("DejaVu Serif"));
+    QGuiApplication::setFont(chosen);
+    QQuickItem *sample = item(QStringLiteral("font-body"));
+    pumpEventsUntil([&] { return sample->property("font").value<QFont>().family() == chosen.family(); }, 1000);
+    const QFont body = sample->property("font").value<QFont>();
+    QGuiApplication::setFont(before);
+    EXPECT_EQ(body.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(body.pointSize(), 13);
 }
 
 TEST_F(DesignSystemTest, SemanticColoursFollowTheDesktopPaletteWhileRunning)

@@ -1,34 +1,19 @@
 // The overlay panel drawn offscreen in each status. The pictures are kept under the build folder
 // (artifacts/ui/overlay-<status>.png) for review.
 #include "app/overlaywindowcontroller.h"
+#include "eventpump.h"
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "runtime/manualscheduler.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/uiengine.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-template <typename Predicate>
-bool pumpUntil(Predicate done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
 
 struct StatusCase
 {
@@ -63,7 +48,7 @@ TEST_P(OverlayPanelRenderingTest, DrawsTheMessageOnARoundedCardInTheStatusTint)
     m_scheduler.runPending();
     QQuickView *view = m_panel.window();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return view->rootObject()->opacity() == 1.0; }));
+    ASSERT_TRUE(pumpEventsUntil([&] { return view->rootObject()->opacity() == 1.0; }));
 
     auto *message = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("message"));
     ASSERT_NE(message, nullptr);

@@ -92,6 +92,8 @@ Item {
             maximumLineCount: 1
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

@@ -7,7 +7,6 @@
 #include "runtime/qtscheduler.h"
 #include "support/runtask.h"
 
-#include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -23,13 +22,6 @@ constexpr quint8 shiftKey = 50;
 constexpr quint8 capsLockKey = 66; // switches the layout with the option grp:caps_toggle
 constexpr quint8 keyOfUsI = 31;    // C in Dvorak
 constexpr quint8 keyOfUsG = 42;    // I in Dvorak
-
-bool run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
 
 quint32 activeGroup()
 {
@@ -86,15 +78,17 @@ protected:
     void SetUp() override
     {
         resetKeyboard();
-        ASSERT_TRUE(run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us,dvorak"),
-                                                      QStringLiteral("-option"), QStringLiteral("grp:caps_toggle")}));
+        ASSERT_TRUE(
+            runProgram(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us,dvorak"),
+                                                     QStringLiteral("-option"), QStringLiteral("grp:caps_toggle")}));
         pump(200);
     }
 
     void TearDown() override
     {
         m_shortcuts.reset();
-        run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-option")});
+        runProgram(QStringLiteral("setxkbmap"),
+                   {QStringLiteral("-layout"), QStringLiteral("us"), QStringLiteral("-option")});
         pump(200);
         resetKeyboard();
     }
@@ -130,6 +124,24 @@ TEST_F(KeyboardGroups, SyntheticKeysAreTheActiveLayoutsKeys)
         ASSERT_TRUE(waitUntil([&] { return !target.presses.isEmpty(); }));
         pump(50);
         EXPECT_EQ(target.presses, (QList<TargetLineEdit::Press>{{expected, Qt::ControlModifier}}));
+    }
+}
+
+TEST_F(KeyboardGroups, SyntheticKeysFollowALayoutSwitch)
+{
+    TargetLineEdit target(QStringLiteral("draft"));
+    ASSERT_TRUE(target.showFocused());
+    XTestKeyboardEvents events(qtConnection(), m_scheduler);
+    for (const quint32 group : {0u, 1u, 0u}) {
+        if (group != activeGroup()) {
+            switchLayout(group);
+        }
+        target.presses.clear();
+        ASSERT_TRUE(runTask(events.postKeystroke(KeyboardEvents::copyKey, KeyboardEvents::commandMask)));
+        ASSERT_TRUE(waitUntil([&] { return !target.presses.isEmpty(); }));
+        pump(50);
+        EXPECT_EQ(target.presses, (QList<TargetLineEdit::Press>{{Qt::Key_C, Qt::ControlModifier}}))
+            << "group " << group;
     }
 }
 

@@ -19,11 +19,16 @@ xcb_connection_t *qtConnection()
     return x11 ? x11->connection() : nullptr;
 }
 
-bool xdotool(const QStringList &arguments)
+bool runProgram(const QString &program, const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
+    process.start(program, arguments);
     return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool xdotool(const QStringList &arguments)
+{
+    return runProgram(QStringLiteral("xdotool"), arguments);
 }
 
 bool waitUntil(const std::function<bool()> &condition, int milliseconds)

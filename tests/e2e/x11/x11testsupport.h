@@ -11,6 +11,8 @@ struct xcb_connection_t;
 
 // Qt's own X connection.
 xcb_connection_t *qtConnection();
+// Runs `program` with `arguments` and waits for it; false when it failed.
+bool runProgram(const QString &program, const QStringList &arguments);
 // Runs xdotool with `arguments` and waits for it; false when it failed.
 bool xdotool(const QStringList &arguments);
 // Spins the event loop until `condition` holds or `milliseconds` pass; returns the condition.

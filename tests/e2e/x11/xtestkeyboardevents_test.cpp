@@ -2,6 +2,7 @@
 #include "e2e/x11/x11testsupport.h"
 #include "platform/linux/x11/x11globalshortcuts.h"
 #include "platform/linux/x11/xtestkeyboardevents.h"
+#include "runtime/logger.h"
 #include "runtime/qtscheduler.h"
 #include "runtime/tasks.h"
 #include "support/runtask.h"
@@ -208,11 +209,15 @@ TEST_F(XTestKeyboardEventsTest, KeyWithoutTranslationIsNotPosted)
     EXPECT_TRUE(m_target.presses.isEmpty());
 }
 
-TEST(XTestKeyboardEventsWithoutDisplay, PostingFails)
+TEST(XTestKeyboardEventsWithoutDisplay, PostingFailsAndSaysWhy)
 {
     QtScheduler scheduler;
     XTestKeyboardEvents events(nullptr, scheduler);
+    const CapturedLog log;
     EXPECT_FALSE(runTask(events.postKeystroke(KeyboardEvents::copyKey, command)));
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral(
+                  "[XTestKeyboardEvents] No X connection with the XTest extension; keystroke not posted")});
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "platform/linux/desktop/qtpasteboard.h"
 
+#include "runtime/logger.h"
+
 #include <QClipboard>
 #include <QCoroSignal>
 #include <QDeadlineTimer>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QMimeData>
 
 #include <algorithm>
@@ -12,7 +13,7 @@
 
 namespace {
 
-Q_LOGGING_CATEGORY(lcPasteboard, "lumora.platform.pasteboard")
+const QString component = QStringLiteral("QtPasteboard");
 
 // The form in which Qt offers an image it decoded itself. It is only an alias of the image/* formats next to it; its
 // bytes do not describe the image, so putting it back would spoil the image when read back.
@@ -117,7 +118,7 @@ QCoro::Task<PasteboardContents> QtPasteboard::readContents()
     }
     PasteboardItem item;
     item.representations = std::move(forms);
-    qCDebug(lcPasteboard) << "read" << item.representations.size() << "representations of another client";
+    Log::line(component, QStringLiteral("Read %1 representations of another client").arg(item.representations.size()));
     co_return PasteboardContents{item};
 }
 
@@ -173,7 +174,8 @@ void QtPasteboard::setContents(const PasteboardContents &contents)
     }
     // The X11 clipboard holds one item; a second one could only be merged into it, so only the first is kept.
     if (contents.size() > 1) {
-        qCWarning(lcPasteboard) << "the clipboard holds one item; keeping the first of" << contents.size();
+        Log::line(component,
+                  QStringLiteral("The clipboard holds one item; keeping the first of %1").arg(contents.size()));
     }
     if (contents.isEmpty() || contents.first().representations.isEmpty()) {
         m_clipboard->clear(QClipboard::Clipboard);

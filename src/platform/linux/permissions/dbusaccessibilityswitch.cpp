@@ -23,12 +23,14 @@ DBusAccessibilitySwitch::DBusAccessibilitySwitch(QDBusConnection connection)
 
 QCoro::Task<AccessibilitySwitchState> DBusAccessibilitySwitch::state()
 {
-    if (!m_connection.isConnected()) {
+    // A copy: after each wait, nothing of this object is touched.
+    QDBusConnection connection = m_connection;
+    if (!connection.isConnected()) {
         co_return AccessibilitySwitchState{};
     }
     const QDBusMessage request =
         QDBusMessage::createMethodCall(service, path, QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    QDBusPendingCall call = m_connection.asyncCall(request, callTimeoutMs);
+    QDBusPendingCall call = connection.asyncCall(request, callTimeoutMs);
     co_await call;
     const QDBusMessage reply = call.reply();
     const bool answers = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
@@ -36,33 +38,34 @@ QCoro::Task<AccessibilitySwitchState> DBusAccessibilitySwitch::state()
     if (!answers) {
         co_return AccessibilitySwitchState{};
     }
-    QCoro::Task<bool> reading = readEnabled();
+    QCoro::Task<bool> reading = readEnabled(std::move(connection));
     const bool enabled = co_await std::move(reading);
     co_return AccessibilitySwitchState{true, enabled};
 }
 
 QCoro::Task<bool> DBusAccessibilitySwitch::enable()
 {
-    if (!m_connection.isConnected()) {
+    QDBusConnection connection = m_connection;
+    if (!connection.isConnected()) {
         co_return false;
     }
     QDBusMessage request = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("Set"));
     request.setArguments({statusInterface, enabledProperty, QVariant::fromValue(QDBusVariant(true))});
-    QDBusPendingCall call = m_connection.asyncCall(request, callTimeoutMs);
+    QDBusPendingCall call = connection.asyncCall(request, callTimeoutMs);
     co_await call;
     if (call.isError()) {
         Log::line(u"Permissions",
                   QStringLiteral("The accessibility service refused to turn on: %1").arg(call.error().name()));
     }
-    QCoro::Task<bool> reading = readEnabled();
+    QCoro::Task<bool> reading = readEnabled(std::move(connection));
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<bool> DBusAccessibilitySwitch::readEnabled()
+QCoro::Task<bool> DBusAccessibilitySwitch::readEnabled(QDBusConnection connection)
 {
     QDBusMessage request = QDBusMessage::createMethodCall(service, path, propertiesInterface, QStringLiteral("Get"));
     request.setArguments({statusInterface, enabledProperty});
-    QDBusPendingCall call = m_connection.asyncCall(request, callTimeoutMs);
+    QDBusPendingCall call = connection.asyncCall(request, callTimeoutMs);
     co_await call;
     const QDBusMessage reply = call.reply();
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {

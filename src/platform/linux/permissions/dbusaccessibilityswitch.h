@@ -18,7 +18,7 @@ public:
     QCoro::Task<bool> enable() override;
 
 private:
-    QCoro::Task<bool> readEnabled();
+    static QCoro::Task<bool> readEnabled(QDBusConnection connection);
 
     QDBusConnection m_connection;
 };

@@ -2,10 +2,9 @@
 
 #include "runtime/logger.h"
 
-#include <gst/gst.h>
-
 #include <condition_variable>
 #include <cstring>
+#include <gst/gst.h>
 #include <mutex>
 #include <thread>
 

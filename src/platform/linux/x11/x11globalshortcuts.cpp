@@ -2,8 +2,8 @@
 
 #include "platform/linux/x11/macvirtualkeys.h"
 #include "platform/linux/x11/x11keyboardlayout.h"
-#include "platform/linux/x11/x11log.h"
 #include "platform/linux/x11/xcbreply.h"
+#include "runtime/logger.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -14,6 +14,7 @@
 namespace {
 
 const QString settingsGroup = QStringLiteral("KeyboardShortcuts");
+const QString component = QStringLiteral("X11GlobalShortcuts");
 
 // The lock modifiers a grab must not depend on: none, CapsLock, NumLock, both.
 constexpr quint16 lockVariants[] = {0, XCB_MOD_MASK_LOCK, XCB_MOD_MASK_2, XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2};
@@ -153,7 +154,7 @@ std::optional<KeyCombination> X11GlobalShortcuts::combination(const QString &nam
         if (const std::optional<KeyCombination> combination = decode(stored)) {
             return combination;
         }
-        qCWarning(lcX11) << "Ignoring an unreadable combination stored for shortcut" << name;
+        Log::line(component, QStringLiteral("Ignoring an unreadable combination stored for shortcut %1").arg(name));
     }
     if (const Shortcut *shortcut = find(name)) {
         return shortcut->defaultCombination;
@@ -283,14 +284,14 @@ ShortcutRegistration X11GlobalShortcuts::registerCombination(Shortcut &shortcut,
         return {};
     }
     if (!m_connection || xcb_connection_has_error(m_connection)) {
-        qCWarning(lcX11) << "No X connection; shortcut" << shortcut.name << "not registered";
+        Log::line(component, QStringLiteral("No X connection; shortcut %1 not registered").arg(shortcut.name));
         return {Outcome::Unavailable};
     }
     const std::optional<quint32> keysym = MacVirtualKeys::keysym(combination->keyCode);
     const Grab grab{keysym ? X11KeyboardLayout::current(m_connection).keycodeFor(*keysym) : quint8(0),
                     MacVirtualKeys::x11Modifiers(combination->modifiers)};
     if (grab.keycode == 0) {
-        qCWarning(lcX11) << "The keyboard map has no key for shortcut" << shortcut.name;
+        Log::line(component, QStringLiteral("The keyboard map has no key for shortcut %1").arg(shortcut.name));
         return {Outcome::KeyNotOnKeyboard};
     }
     if (shortcut.grab == grab) {
@@ -298,7 +299,8 @@ ShortcutRegistration X11GlobalShortcuts::registerCombination(Shortcut &shortcut,
     }
     for (const Shortcut &other : m_shortcuts) {
         if (&other != &shortcut && other.grab == grab) {
-            qCWarning(lcX11) << "Shortcut" << shortcut.name << "has the combination of" << other.name;
+            Log::line(component,
+                      QStringLiteral("Shortcut %1 has the combination of %2").arg(shortcut.name, other.name));
             return {Outcome::TakenByAnotherShortcut};
         }
     }
@@ -316,7 +318,7 @@ ShortcutRegistration X11GlobalShortcuts::registerCombination(Shortcut &shortcut,
         refused = refused || error != nullptr;
     }
     if (refused) {
-        qCWarning(lcX11) << "Another program holds the combination of shortcut" << shortcut.name;
+        Log::line(component, QStringLiteral("Another program holds the combination of shortcut %1").arg(shortcut.name));
         for (quint16 variant : lockVariants) {
             xcb_ungrab_key(m_connection, grab.keycode, root, grab.modifiers | variant);
         }

@@ -1,6 +1,6 @@
 #include "platform/linux/x11/x11keyboardlayout.h"
 
-#include "platform/linux/x11/x11log.h"
+#include "runtime/logger.h"
 
 #include <memory>
 #include <xcb/xcb.h>
@@ -38,11 +38,21 @@ X11KeyboardLayout X11KeyboardLayout::current(xcb_connection_t *connection)
         xkb_x11_keymap_new_from_device(context.get(), connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS),
         xkb_keymap_unref);
     if (!layout.m_keymap) {
-        qCWarning(lcX11) << "Could not read the keyboard map through XKB";
+        Log::line(u"X11KeyboardLayout", QStringLiteral("Could not read the keyboard map through XKB"));
+        return layout;
+    }
+    layout.m_device = device;
+    return layout.withActiveGroup(connection);
+}
+
+X11KeyboardLayout X11KeyboardLayout::withActiveGroup(xcb_connection_t *connection) const
+{
+    X11KeyboardLayout layout = *this;
+    if (!m_keymap || m_device < 0 || !connection || xcb_connection_has_error(connection)) {
         return layout;
     }
     const std::unique_ptr<xkb_state, StateDeleter> state(
-        xkb_x11_state_new_from_device(layout.m_keymap.get(), connection, device));
+        xkb_x11_state_new_from_device(m_keymap.get(), connection, m_device));
     if (state) {
         layout.m_group = xkb_state_serialize_layout(state.get(), XKB_STATE_LAYOUT_EFFECTIVE);
     }
@@ -100,6 +110,15 @@ quint8 X11KeyboardLayout::keycodeInGroup(quint32 keysym, quint32 group) const
 quint32 X11KeyboardLayout::groupCount() const
 {
     return m_keymap ? xkb_keymap_num_layouts(m_keymap.get()) : 0;
+}
+
+quint32 X11KeyboardLayout::baseKeysym(quint8 keycode) const
+{
+    const xkb_keysym_t *symbols = nullptr;
+    if (!m_keymap || xkb_keymap_key_get_syms_by_level(m_keymap.get(), keycode, 0, 0, &symbols) < 1) {
+        return 0;
+    }
+    return symbols[0];
 }
 
 QString X11KeyboardLayout::keyName(quint32 keysym)

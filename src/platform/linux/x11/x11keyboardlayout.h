@@ -3,6 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cstdint>
 #include <memory>
 
 struct xcb_connection_t;
@@ -15,8 +16,11 @@ class X11KeyboardLayout
 {
 public:
     // Reads the core keyboard's map and active group from `connection`; an empty layout (every lookup 0) when the
-    // server has no XKB or the connection is unusable.
+    // server has no XKB or the connection is unusable. Reading the map takes several round trips: a caller that
+    // needs it often keeps it in an X11KeyboardLayoutCache.
     static X11KeyboardLayout current(xcb_connection_t *connection);
+    // This map with the group that is active on the server now (one round trip); the map itself is not read again.
+    X11KeyboardLayout withActiveGroup(xcb_connection_t *connection) const;
     // The map the XKB rules give for `layouts` (for example "us,dvorak"), with `group` active, as the server would
     // build it; an empty layout when the rules cannot build it.
     static X11KeyboardLayout fromRules(const char *layouts, quint32 group);
@@ -26,6 +30,9 @@ public:
     quint8 keycodeFor(quint32 keysym) const;
     quint32 activeGroup() const { return m_group; }
     quint32 groupCount() const;
+    // The symbol of the key's first level in the first group, as core clients read the key; 0 for no symbol.
+    quint32 baseKeysym(quint8 keycode) const;
+    bool isEmpty() const { return !m_keymap; }
 
     // The name users know a key by: "I", "F1", "Return".
     static QString keyName(quint32 keysym);
@@ -34,5 +41,6 @@ private:
     quint8 keycodeInGroup(quint32 keysym, quint32 group) const;
 
     std::shared_ptr<xkb_keymap> m_keymap;
+    std::int32_t m_device = -1; // the XKB device the map was read from; -1 for a map built from rules
     quint32 m_group = 0;
 };

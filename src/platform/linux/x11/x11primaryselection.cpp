@@ -1,9 +1,9 @@
 #include "platform/linux/x11/x11primaryselection.h"
 
 #include "platform/linux/x11/x11atoms.h"
-#include "platform/linux/x11/x11log.h"
 #include "platform/linux/x11/x11selectiontransfer.h"
 #include "platform/linux/x11/xcbreply.h"
+#include "runtime/logger.h"
 
 #include <QDeadlineTimer>
 
@@ -53,7 +53,8 @@ QCoro::Task<SelectionRead> X11PrimarySelection::read()
         case SelectionData::Status::Refused:
             continue; // refused this target; try the next
         case SelectionData::Status::TimedOut:
-            qCInfo(lcX11) << "The PRIMARY owner did not answer within" << m_waitSeconds << "s";
+            Log::line(u"X11PrimarySelection",
+                      QStringLiteral("The PRIMARY owner did not answer within %1 s").arg(m_waitSeconds));
             co_return SelectionRead::failed(Outcome::NoSelectedText, "timed out");
         case SelectionData::Status::TooLarge:
         case SelectionData::Status::Failed:

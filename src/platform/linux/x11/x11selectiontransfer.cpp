@@ -1,7 +1,7 @@
 #include "platform/linux/x11/x11selectiontransfer.h"
 
-#include "platform/linux/x11/x11log.h"
 #include "platform/linux/x11/xcbreply.h"
+#include "runtime/logger.h"
 
 #include <QCoreApplication>
 
@@ -139,7 +139,8 @@ QCoro::Task<SelectionData> X11SelectionTransfer::fetch(std::uint32_t selection, 
     while (true) {
         QCoro::Task<bool> increment = nextIncrement(deadline);
         if (!co_await std::move(increment)) {
-            qCInfo(lcX11) << "An incremental selection transfer did not finish in time";
+            Log::line(u"X11SelectionTransfer",
+                      QStringLiteral("An incremental selection transfer did not finish in time"));
             co_return withStatus(Status::TimedOut);
         }
         std::optional<Property> chunk = takeProperty(m_connection, m_window, *property);

@@ -2,8 +2,8 @@
 
 #include "platform/linux/x11/macvirtualkeys.h"
 #include "platform/linux/x11/x11keyboardlayout.h"
-#include "platform/linux/x11/x11log.h"
 #include "platform/linux/x11/xcbreply.h"
+#include "runtime/logger.h"
 #include "runtime/scheduler.h"
 
 #include <QDateTime>
@@ -13,18 +13,13 @@
 #include <memory>
 #include <vector>
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
 namespace {
 
-struct KeySymbolsDeleter
-{
-    void operator()(xcb_key_symbols_t *symbols) const { xcb_key_symbols_free(symbols); }
-};
-using KeySymbols = std::unique_ptr<xcb_key_symbols_t, KeySymbolsDeleter>;
+const QString component = QStringLiteral("XTestKeyboardEvents");
 
-bool isLockKey(xcb_keysym_t keysym)
+bool isLockKey(quint32 keysym)
 {
     return keysym == XK_Caps_Lock || keysym == XK_Num_Lock || keysym == XK_Scroll_Lock || keysym == XK_Shift_Lock;
 }
@@ -50,7 +45,7 @@ bool fakeKeys(xcb_connection_t *connection, const std::vector<std::pair<quint8, 
     bool ok = true;
     for (const xcb_void_cookie_t &cookie : cookies) {
         if (const XcbReply<xcb_generic_error_t> error(xcb_request_check(connection, cookie)); error) {
-            qCWarning(lcX11) << "XTest refused a key event, X error" << error->error_code;
+            Log::line(component, QStringLiteral("XTest refused a key event, X error %1").arg(error->error_code));
             ok = false;
         }
     }
@@ -62,6 +57,7 @@ bool fakeKeys(xcb_connection_t *connection, const std::vector<std::pair<quint8, 
 XTestKeyboardEvents::XTestKeyboardEvents(xcb_connection_t *connection, Scheduler &scheduler)
     : m_connection(connection)
     , m_scheduler(scheduler)
+    , m_layouts(connection)
 {}
 
 XTestKeyboardEvents::~XTestKeyboardEvents() = default;
@@ -69,36 +65,40 @@ XTestKeyboardEvents::~XTestKeyboardEvents() = default;
 QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
 {
     if (!usable(m_connection)) {
-        qCWarning(lcX11) << "No X connection with the XTest extension; keystroke not posted";
+        Log::line(component, QStringLiteral("No X connection with the XTest extension; keystroke not posted"));
         co_return false;
     }
     const std::optional<quint32> keysym = MacVirtualKeys::keysym(keyCode);
     if (!keysym) {
-        qCWarning(lcX11) << "No X key for key code" << keyCode;
+        Log::line(component, QStringLiteral("No X key for key code %1").arg(keyCode));
         co_return false;
-    }
-
-    const QDateTime start = m_scheduler.now();
-    QList<quint8> held = heldKeys();
-    while (!held.isEmpty() && start.msecsTo(m_scheduler.now()) < qint64(releaseWaitSeconds * 1000)) {
-        QCoro::Task<> pause = m_scheduler.sleep(pollSeconds);
-        co_await std::move(pause);
-        held = heldKeys();
-    }
-    if (!held.isEmpty()) {
-        qCInfo(lcX11) << "Keys still held after" << releaseWaitSeconds << "s; releasing" << held.size()
-                      << "of them virtually";
-        if (!releaseKeys(held)) {
-            co_return false;
-        }
     }
 
     // The keys of the active group: with a second layout active, the key that gives C in the first one may give
     // another letter.
-    const X11KeyboardLayout layout = X11KeyboardLayout::current(m_connection);
+    X11KeyboardLayout layout = m_layouts.current();
+    const QDateTime start = m_scheduler.now();
+    QList<quint8> held = heldKeys(layout);
+    const bool waited = !held.isEmpty();
+    while (!held.isEmpty() && start.msecsTo(m_scheduler.now()) < qint64(releaseWaitSeconds * 1000)) {
+        QCoro::Task<> pause = m_scheduler.sleep(pollSeconds);
+        co_await std::move(pause);
+        held = heldKeys(layout);
+    }
+    if (!held.isEmpty()) {
+        Log::line(component, QStringLiteral("Keys still held after %1 s; releasing %2 of them virtually")
+                                 .arg(releaseWaitSeconds)
+                                 .arg(held.size()));
+        if (!releaseKeys(held)) {
+            co_return false;
+        }
+    }
+    if (waited) {
+        layout = m_layouts.current(); // the layout may have been switched while the keys were held
+    }
     const quint8 key = layout.keycodeFor(*keysym);
     if (key == 0) {
-        qCWarning(lcX11) << "The keyboard map has no key for key code" << keyCode;
+        Log::line(component, QStringLiteral("The keyboard map has no key for key code %1").arg(keyCode));
         co_return false;
     }
     const quint16 modifiers = MacVirtualKeys::x11Modifiers(flags);
@@ -109,7 +109,7 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
         if (modifiers & mask) {
             const quint8 code = layout.keycodeFor(modifierSymbol);
             if (code == 0) {
-                qCWarning(lcX11) << "The keyboard map has no key for modifier" << Qt::hex << mask;
+                Log::line(component, QStringLiteral("The keyboard map has no key for modifier 0x%1").arg(mask, 0, 16));
                 co_return false;
             }
             modifierKeys.append(code);
@@ -118,7 +118,7 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
     co_return sendKeys(modifierKeys, key);
 }
 
-QList<quint8> XTestKeyboardEvents::heldKeys() const
+QList<quint8> XTestKeyboardEvents::heldKeys(const X11KeyboardLayout &layout) const
 {
     QList<quint8> held;
     const XcbReply<xcb_query_keymap_reply_t> keymap(
@@ -126,12 +126,11 @@ QList<quint8> XTestKeyboardEvents::heldKeys() const
     if (!keymap) {
         return held;
     }
-    KeySymbols symbols(xcb_key_symbols_alloc(m_connection));
     for (int code = 8; code < 256; ++code) {
         if (!(keymap->keys[code / 8] & (1 << (code % 8)))) {
             continue;
         }
-        if (symbols && isLockKey(xcb_key_symbols_get_keysym(symbols.get(), xcb_keycode_t(code), 0))) {
+        if (isLockKey(layout.baseKeysym(quint8(code)))) {
             continue;
         }
         held.append(quint8(code));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/keyboardevents.h"
+#include "platform/linux/x11/x11keyboardlayoutcache.h"
 
 #include <QList>
 
@@ -13,7 +14,8 @@ class Scheduler;
 // held any more (lock keys aside): modifiers still held from the shortcut would turn Ctrl+C into Ctrl+Shift+C, and
 // the shortcut's own key keeps the keyboard grabbed by the shortcut's owner until it is released. After
 // `releaseWaitSeconds` it releases the keys still down virtually. Then it presses the translated modifiers, presses
-// and releases the key, and releases the modifiers again.
+// and releases the key, and releases the modifiers again. The keys are those of the active group in the keyboard
+// map, which is read once and again after the server announces a change.
 class XTestKeyboardEvents : public KeyboardEvents
 {
 public:
@@ -27,11 +29,13 @@ public:
     QCoro::Task<bool> postKeystroke(int keyCode, quint64 flags) override;
 
 private:
-    // Key codes of the keys that are down now, lock keys excluded; empty also when the state cannot be read.
-    QList<quint8> heldKeys() const;
+    // Key codes of the keys that are down now, lock keys (as `layout` names them) excluded; empty also when the
+    // state cannot be read.
+    QList<quint8> heldKeys(const X11KeyboardLayout &layout) const;
     bool sendKeys(const QList<quint8> &pressed, quint8 key) const;
     bool releaseKeys(const QList<quint8> &keys) const;
 
     xcb_connection_t *m_connection;
     Scheduler &m_scheduler;
+    X11KeyboardLayoutCache m_layouts;
 };

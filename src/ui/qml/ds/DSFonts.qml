@@ -1,10 +1,11 @@
 pragma Singleton
 import QtQuick
+import Lumora.Ui
 
-// The type scale: the desktop's user-interface font, so the user's choice of font is kept, at fixed sizes in
-// points and weights.
+// The type scale: the desktop's user-interface font, so the user's choice of font is kept (also a change while
+// the program runs), at fixed sizes in points and weights.
 QtObject {
-    readonly property string family: Qt.application.font.family
+    readonly property string family: DesktopFont.family
 
     readonly property font largeTitle: make(28, Font.Bold)
     readonly property font title: make(22, Font.Bold)

@@ -52,9 +52,9 @@ Rectangle {
             selectionColor: DSColors.accent
             font: DSFonts.body
             echoMode: field.isSecure && !field.isPasswordVisible ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
             Accessible.role: Accessible.EditableText
             Accessible.name: field.placeholder
-            Accessible.passwordEdit: field.isSecure && !field.isPasswordVisible
             onAccepted: field.accepted()
         }
 
