@@ -12,6 +12,9 @@ Page {
 
     width: 520
     height: 480
+    // A page is a tab to assistive technologies unless told otherwise; this one is the window's content.
+    Accessible.role: Accessible.Pane
+    Accessible.name: qsTr("Settings")
 
     background: Rectangle {
         color: DSColors.windowBackground
