@@ -190,7 +190,8 @@ int main(int argc, char *argv[])
          [&delegate] {
              HotKeyManager *hotkeys = delegate.hotKeyManager();
              return hotkeys != nullptr && hotkeys->registeredCombinationText(HotKeyManager::improveText).has_value();
-         }, scheduler});
+         },
+         scheduler});
     ui.provide("Permissions", &permissionCheckers);
     ui.provide("Updater", &updaterManager);
 
