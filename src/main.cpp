@@ -7,6 +7,7 @@
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
+#include "app/permissioncheckers.h"
 #include "app/updatermanager.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
@@ -23,6 +24,8 @@
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "platform/linux/desktop/qtpasteboard.h"
 #include "platform/linux/desktop/quickrenderer.h"
+#include "platform/linux/permissions/dbusaccessibilityswitch.h"
+#include "platform/linux/permissions/gstaudioinputs.h"
 #include "platform/linux/secretservicekeychain.h"
 #include "platform/linux/settingsfileuserdefaults.h"
 #include "platform/linux/singleinstancechannel.h"
@@ -35,7 +38,11 @@
 #include "runtime/qtscheduler.h"
 #include "runtime/tasks.h"
 #include "shell/backgroundshell.h"
+#include "ui/models/overlayviewmodel.h"
+#include "ui/models/shellviewmodel.h"
+#include "ui/models/updatewindowmodel.h"
 #include "ui/uiengine.h"
+#include "ui/updatewindow.h"
 
 #include <QGuiApplication>
 #include <QTimer>
@@ -134,6 +141,11 @@ int main(int argc, char *argv[])
     QmlOverlayPanel overlayPanel(ui, [connection] { return activeWindowCentre(connection); });
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
+    OverlayViewModel overlayView(overlay);
+    ui.provide("AppState", &appState);
+    ui.provide("Overlay", &overlayView);
+    ShellViewModel shellView(shell);
+    ui.provide("Shell", &shellView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
     HotKeyManager hotkeys(shortcuts, appState, improveFlow, alerts, shell, scheduler);
 
@@ -142,6 +154,18 @@ int main(int argc, char *argv[])
     OnboardingManager onboarding(userDefaults);
     FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
     UpdaterManager updaterManager(updater);
+    UpdateWindowModel updateWindowModel(updater, workspace);
+    UpdateWindow updateWindow(ui, updateWindowModel);
+    QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });
+    // Each permission view makes its own checker (`Permissions.create(view)`); input monitoring is the improve
+    // shortcut's grab.
+    DBusAccessibilitySwitch accessibilitySwitch;
+    GstAudioInputs audioInputs;
+    PermissionCheckers permissionCheckers(
+        {accessibilityPlatform, accessibilitySwitch, audioInputs,
+         [&hotkeys] { return hotkeys.registeredCombinationText(HotKeyManager::improveText).has_value(); }, scheduler});
+    ui.provide("Permissions", &permissionCheckers);
+    ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
     const auto openUrls = [&](const QStringList &urls) {

@@ -90,7 +90,8 @@ QCoro::Task<> FeedUpdater::runCheck()
     Log::line(u"Updater", QStringLiteral("Checking for updates (this is version %1)").arg(m_currentVersion));
     setResult({State::Checking, {}, {}, {}, {}});
     const QPointer<FeedUpdater> self(this);
-    QCoro::Task<Result> fetching = fetchResult();
+    // The fetch touches nothing of this object, which may be gone when the answer arrives.
+    QCoro::Task<Result> fetching = fetchResult(m_transport, m_feedUrl, m_currentVersion);
     Result result = co_await std::move(fetching);
     if (!self) {
         co_return;
@@ -103,14 +104,15 @@ QCoro::Task<> FeedUpdater::runCheck()
     }
 }
 
-QCoro::Task<FeedUpdater::Result> FeedUpdater::fetchResult()
+QCoro::Task<FeedUpdater::Result> FeedUpdater::fetchResult(HttpTransport &transport, QUrl feedUrl,
+                                                          QString currentVersion)
 {
-    HttpRequest request{m_feedUrl, "GET", {}, {}, requestTimeout};
+    HttpRequest request{std::move(feedUrl), "GET", {}, {}, requestTimeout};
     request.setHeader("Accept", "application/json");
     request.setHeader("Cache-Control", "no-cache");
     HttpResponse response;
     try {
-        QCoro::Task<HttpResponse> sending = m_transport.send(std::move(request));
+        QCoro::Task<HttpResponse> sending = transport.send(std::move(request));
         response = co_await std::move(sending);
     } catch (const TransportError &failure) {
         Log::line(u"Updater", QStringLiteral("The update server was not reached: %1").arg(failure.description()));
@@ -125,10 +127,10 @@ QCoro::Task<FeedUpdater::Result> FeedUpdater::fetchResult()
             {},
             QStringLiteral("The update server had a problem (error %1). Try again later.").arg(response.status)};
     }
-    co_return resultOf(response.body);
+    co_return resultOf(response.body, currentVersion);
 }
 
-FeedUpdater::Result FeedUpdater::resultOf(const QByteArray &body) const
+FeedUpdater::Result FeedUpdater::resultOf(const QByteArray &body, const QString &currentVersion)
 {
     auto parsed = UpdateFeed::parse(body);
     if (const QString *problem = std::get_if<QString>(&parsed)) {
@@ -140,7 +142,7 @@ FeedUpdater::Result FeedUpdater::resultOf(const QByteArray &body) const
                 QStringLiteral("The update information from the server could not be read. Try again later.")};
     }
     UpdateFeed &feed = std::get<UpdateFeed>(parsed);
-    const std::optional<VersionNumber> current = VersionNumber::parse(m_currentVersion);
+    const std::optional<VersionNumber> current = VersionNumber::parse(currentVersion);
     if (current && feed.version <= *current) {
         Log::line(u"Updater", QStringLiteral("Up to date (newest version %1)").arg(feed.versionText));
         return {State::UpToDate, {}, {}, {}, {}};

@@ -74,8 +74,8 @@ private:
 
     void beginCheck(bool userInitiated);
     QCoro::Task<> runCheck();
-    QCoro::Task<Result> fetchResult();
-    Result resultOf(const QByteArray &body) const;
+    static QCoro::Task<Result> fetchResult(HttpTransport &transport, QUrl feedUrl, QString currentVersion);
+    static Result resultOf(const QByteArray &body, const QString &currentVersion);
     void setResult(Result result);
     void notifyCanCheck();
 

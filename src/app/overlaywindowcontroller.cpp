@@ -27,6 +27,11 @@ void OverlayWindowController::hide()
     m_scheduler.post([this] { close(); });
 }
 
+void OverlayWindowController::setChangeHandler(std::function<void()> handler)
+{
+    m_changeHandler = std::move(handler);
+}
+
 QRect OverlayWindowController::panelFrame(const QRect &area)
 {
     return QRect(area.x() + (area.width() - panelWidth) / 2, area.y() + panelTopMargin, panelWidth, panelHeight);
@@ -41,11 +46,11 @@ void OverlayWindowController::open(OverlayStatus status, const QString &message)
     m_status = status;
     m_message = message;
     const std::optional<QRect> area = m_panel.activeScreenArea();
-    if (!area) {
-        return;
+    if (area) {
+        m_panel.open(panelFrame(*area), status, message);
+        m_isOpen = true;
     }
-    m_panel.open(panelFrame(*area), status, message);
-    m_isOpen = true;
+    changed();
 }
 
 void OverlayWindowController::showResult(OverlayStatus status, const QString &message, double hideDelay)
@@ -54,6 +59,7 @@ void OverlayWindowController::showResult(OverlayStatus status, const QString &me
         m_status = status;
         m_message = message;
         m_panel.show(status, message);
+        changed();
     } else {
         open(status, message);
     }
@@ -67,4 +73,12 @@ void OverlayWindowController::close()
         m_isOpen = false;
     }
     m_status = OverlayStatus::Idle;
+    changed();
+}
+
+void OverlayWindowController::changed()
+{
+    if (m_changeHandler) {
+        m_changeHandler();
+    }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/overlaypanel.h"
 
+#include <functional>
+
 class Scheduler;
 
 // The floating status panel of the improve flow: progress, then a green or red result that closes itself. Every
@@ -25,6 +27,10 @@ public:
     void showError(QString message);
     void hide();
 
+    // Called after each change of status, message or open state, once the panel has been opened or closed; the
+    // panel's view reads them from here.
+    void setChangeHandler(std::function<void()> handler);
+
     OverlayStatus status() const { return m_status; }
     const QString &message() const { return m_message; }
     bool isOpen() const { return m_isOpen; }
@@ -36,9 +42,11 @@ private:
     void open(OverlayStatus status, const QString &message);
     void showResult(OverlayStatus status, const QString &message, double hideDelay);
     void close();
+    void changed();
 
     OverlayPanel &m_panel;
     Scheduler &m_scheduler;
+    std::function<void()> m_changeHandler;
     OverlayStatus m_status = OverlayStatus::Idle;
     QString m_message;
     bool m_isOpen = false;

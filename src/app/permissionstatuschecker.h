@@ -22,9 +22,14 @@ class PermissionStatusChecker : public QObject
     Q_PROPERTY(
         bool toolkitAccessibilityEnabled READ toolkitAccessibilityEnabled NOTIFY toolkitAccessibilityEnabledChanged)
     Q_PROPERTY(bool isMonitoring READ isMonitoring NOTIFY isMonitoringChanged)
+    Q_PROPERTY(QString toolkitAccessibilityExplanation MEMBER toolkitAccessibilityExplanation CONSTANT)
 
 public:
     static constexpr double checkInterval = 1.0;
+    // What turning toolkit accessibility on does, said before the user turns it on.
+    static inline const QString toolkitAccessibilityExplanation =
+        QStringLiteral("Turns on desktop accessibility: programs started from now on let Lumora Prompt read their "
+                       "selected text directly. Some programs may run slightly slower while it is on.");
 
     // Queues one check; every flag reads false until it has run.
     explicit PermissionStatusChecker(PermissionSources sources, QObject *parent = nullptr);

@@ -49,6 +49,11 @@ void AppState::setPendingSettingsTab(std::optional<int> tab)
     assign(this, m_pendingSettingsTab, tab, &AppState::pendingSettingsTabChanged);
 }
 
+void AppState::setPendingSettingsTabIndex(int tab)
+{
+    setPendingSettingsTab(tab < 0 ? std::nullopt : std::optional<int>(tab));
+}
+
 // A user or balance that lands after a reset belongs to an account that is gone (signed out, or another one signed
 // in meanwhile) and is dropped.
 void AppState::updateUser(std::optional<User> user)

@@ -15,27 +15,30 @@ class Scheduler;
 class AppState : public QObject
 {
     Q_OBJECT
+    // The properties as views read them: an absent text is empty, no pending settings tab is -1, and the user is
+    // flat with `hasUser`. Whether somebody is signed in is `isAuthenticated` only: the user may still be loading.
     Q_PROPERTY(bool isAuthenticated READ isAuthenticated NOTIFY isAuthenticatedChanged)
-    Q_PROPERTY(std::optional<User> user READ user NOTIFY userChanged)
+    Q_PROPERTY(bool hasUser READ hasUser NOTIFY userChanged)
+    Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
+    Q_PROPERTY(QString userFullName READ userFullName NOTIFY userChanged)
+    Q_PROPERTY(QString userAvatarUrl READ userAvatarUrl NOTIFY userChanged)
     Q_PROPERTY(qint64 credits READ credits NOTIFY creditsChanged)
-    Q_PROPERTY(bool isProcessing READ isProcessing WRITE setIsProcessing NOTIFY isProcessingChanged)
-    Q_PROPERTY(std::optional<QString> lastError READ lastError WRITE setLastError NOTIFY lastErrorChanged)
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY isProcessingChanged)
+    Q_PROPERTY(QString lastError READ lastErrorText NOTIFY lastErrorChanged)
     Q_PROPERTY(QString selectedSkill READ selectedSkill WRITE setSelectedSkill NOTIFY selectedSkillChanged)
     Q_PROPERTY(QString selectedTargetModel READ selectedTargetModel WRITE setSelectedTargetModel NOTIFY
                    selectedTargetModelChanged)
-    Q_PROPERTY(std::optional<int> pendingSettingsTab READ pendingSettingsTab WRITE setPendingSettingsTab NOTIFY
+    Q_PROPERTY(int pendingSettingsTab READ pendingSettingsTabIndex WRITE setPendingSettingsTabIndex NOTIFY
                    pendingSettingsTabChanged)
     Q_PROPERTY(bool isPasswordRecoveryMode READ isPasswordRecoveryMode NOTIFY isPasswordRecoveryModeChanged)
-    Q_PROPERTY(
-        std::optional<QString> passwordRecoveryEmail READ passwordRecoveryEmail NOTIFY passwordRecoveryEmailChanged)
+    Q_PROPERTY(QString passwordRecoveryEmail READ passwordRecoveryEmailText NOTIFY passwordRecoveryEmailChanged)
     Q_PROPERTY(bool isEmailConfirmationPending READ isEmailConfirmationPending NOTIFY isEmailConfirmationPendingChanged)
-    Q_PROPERTY(std::optional<QString> pendingConfirmationEmail READ pendingConfirmationEmail NOTIFY
-                   pendingConfirmationEmailChanged)
-    Q_PROPERTY(bool isPasswordlessLoginPending READ isPasswordlessLoginPending NOTIFY isPasswordlessLoginPendingChanged)
     Q_PROPERTY(
-        std::optional<QString> passwordlessLoginEmail READ passwordlessLoginEmail NOTIFY passwordlessLoginEmailChanged)
+        QString pendingConfirmationEmail READ pendingConfirmationEmailText NOTIFY pendingConfirmationEmailChanged)
+    Q_PROPERTY(bool isPasswordlessLoginPending READ isPasswordlessLoginPending NOTIFY isPasswordlessLoginPendingChanged)
+    Q_PROPERTY(QString passwordlessLoginEmail READ passwordlessLoginEmailText NOTIFY passwordlessLoginEmailChanged)
     Q_PROPERTY(bool isRecoveryOTPPending READ isRecoveryOTPPending NOTIFY isRecoveryOTPPendingChanged)
-    Q_PROPERTY(std::optional<QString> recoveryOTPEmail READ recoveryOTPEmail NOTIFY recoveryOTPEmailChanged)
+    Q_PROPERTY(QString recoveryOTPEmail READ recoveryOTPEmailText NOTIFY recoveryOTPEmailChanged)
 
 public:
     static inline const QString automaticSkill = QStringLiteral("auto");
@@ -60,12 +63,27 @@ public:
     bool isRecoveryOTPPending() const { return m_isRecoveryOTPPending; }
     const std::optional<QString> &recoveryOTPEmail() const { return m_recoveryOTPEmail; }
 
+    // The same for views (see the properties above).
+    static constexpr int noSettingsTab = -1;
+    bool hasUser() const { return m_user.has_value(); }
+    QString userEmail() const { return m_user ? m_user->email : QString(); }
+    QString userFullName() const { return m_user ? m_user->fullName.value_or(QString()) : QString(); }
+    QString userAvatarUrl() const { return m_user ? m_user->avatarUrl.value_or(QString()) : QString(); }
+    QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    int pendingSettingsTabIndex() const { return m_pendingSettingsTab.value_or(noSettingsTab); }
+    QString passwordRecoveryEmailText() const { return m_passwordRecoveryEmail.value_or(QString()); }
+    QString pendingConfirmationEmailText() const { return m_pendingConfirmationEmail.value_or(QString()); }
+    QString passwordlessLoginEmailText() const { return m_passwordlessLoginEmail.value_or(QString()); }
+    QString recoveryOTPEmailText() const { return m_recoveryOTPEmail.value_or(QString()); }
+
     // Direct writes, main thread only.
     void setIsProcessing(bool processing);
     void setLastError(std::optional<QString> error);
     void setSelectedSkill(QString slug);
     void setSelectedTargetModel(QString model);
     void setPendingSettingsTab(std::optional<int> tab);
+    // A negative tab clears it.
+    void setPendingSettingsTabIndex(int tab);
 
     // Deferred operations.
     void updateUser(std::optional<User> user);

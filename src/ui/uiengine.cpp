@@ -1,8 +1,12 @@
 #include "ui/uiengine.h"
 
+#include "ui/desktopfont.h"
+
+#include <QJSEngine>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QSet>
 
 // Registers the module's C++ types; generated with the module. Calling it also keeps them in the static library's
 // link.
@@ -16,13 +20,21 @@ Q_LOGGING_CATEGORY(lcUi, "lumora.ui")
 const QString moduleRoot = QStringLiteral("qrc:/");
 const QString viewFolder = QStringLiteral("qrc:/Lumora/Ui/qml/");
 
+// The engine keeps each singleton's instance in a dynamic property of this prefix and the singleton's name.
+QByteArray singletonProperty(const char *name)
+{
+    return QByteArrayLiteral("lumoraSingleton_") + name;
+}
+
 } // namespace
 
 UiEngine::UiEngine()
-    : m_engine(std::make_unique<QQmlEngine>())
+    : m_desktopFont(std::make_unique<DesktopFont>())
+    , m_engine(std::make_unique<QQmlEngine>())
 {
     qml_register_types_Lumora_Ui();
     m_engine->addImportPath(moduleRoot);
+    provide("DesktopFont", m_desktopFont.get());
 }
 
 UiEngine::~UiEngine()
@@ -57,4 +69,31 @@ QQuickView *UiEngine::view(const QString &name, const QVariantMap &initialProper
 QUrl UiEngine::viewUrl(const QString &name)
 {
     return QUrl(viewFolder + name + QStringLiteral(".qml"));
+}
+
+bool UiEngine::claimSingletonName(const char *name)
+{
+    // Main thread only, as the engines.
+    static QSet<QByteArray> registered;
+    if (registered.contains(name)) {
+        return false;
+    }
+    registered.insert(name);
+    return true;
+}
+
+QObject *UiEngine::singleton(QQmlEngine *engine, const char *name)
+{
+    auto *instance = engine->property(singletonProperty(name).constData()).value<QObject *>();
+    if (instance == nullptr) {
+        qCWarning(lcUi) << name << "is read by a view but was not provided";
+        return nullptr;
+    }
+    QJSEngine::setObjectOwnership(instance, QJSEngine::CppOwnership);
+    return instance;
+}
+
+void UiEngine::setSingleton(const char *name, QObject *instance)
+{
+    m_engine->setProperty(singletonProperty(name).constData(), QVariant::fromValue(instance));
 }

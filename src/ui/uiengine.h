@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <QtQml/qqml.h>
 
 #include <memory>
 
+class DesktopFont;
 class QQmlEngine;
 class QQuickView;
 
@@ -19,7 +22,9 @@ class QQuickView;
 //   2. list it under QML_FILES in src/ui/CMakeLists.txt;
 //   3. `QQuickView *window = ui.view(QStringLiteral("Foo"));` gives the window, made on first use and the same one
 //      afterwards; set its flags, title and place where the window is shown (the platform's window plumbing).
-// C++ objects the view binds to are passed once, as initial properties (`required property` in the QML file).
+// The program's shared objects (AppState, the view models of the controllers) are given to every view with
+// `provide("Name", &object)`, before the first view that reads them: a view then binds to `Name.property`. An
+// object that belongs to one window only is passed as an initial property (`required property` in the QML file).
 // A window of which several can be open at once (an alert) is a QQuickView subclass made on `engine()` with
 // `setSource(UiEngine::viewUrl(...))`.
 class UiEngine
@@ -32,6 +37,16 @@ public:
 
     QQmlEngine *engine() const;
 
+    // Makes `instance` the singleton `name` (a string literal) of the module for this engine's views, which read
+    // `name.property` and `name.Enumerator`. Call it before the first view that uses it; the instance stays owned
+    // by the caller, who keeps it as long as views may show it.
+    template <typename T>
+    void provide(const char *name, T *instance)
+    {
+        registerSingleton<T>(name);
+        setSingleton(name, instance);
+    }
+
     // The window showing the view `name` (the file `name`.qml of the module), made on first use with
     // `initialProperties` and kept: later calls return the same window and ignore the properties. Null when the
     // view does not load; its errors are logged and the next call tries again.
@@ -41,6 +56,23 @@ public:
     static QUrl viewUrl(const QString &name);
 
 private:
+    // Registers the type of the singleton `name` once per process; each engine answers with its own instance.
+    template <typename T>
+    static void registerSingleton(const char *name)
+    {
+        if (claimSingletonName(name)) {
+            qmlRegisterSingletonType<T>(moduleUri, 1, 0, name, [name](QQmlEngine *engine, QJSEngine *) {
+                return qobject_cast<T *>(singleton(engine, name));
+            });
+        }
+    }
+    static bool claimSingletonName(const char *name);
+    static QObject *singleton(QQmlEngine *engine, const char *name);
+    void setSingleton(const char *name, QObject *instance);
+
+    static constexpr const char *moduleUri = "Lumora.Ui";
+
+    std::unique_ptr<DesktopFont> m_desktopFont;
     std::unique_ptr<QQmlEngine> m_engine;
     QHash<QString, QQuickView *> m_views;
 };

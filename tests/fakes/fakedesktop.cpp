@@ -96,7 +96,7 @@ QCoro::Task<int> FakeAlerts::runModal(AlertSpec alert)
 bool FakeWorkspace::openUrl(const QUrl &url)
 {
     openedUrls.append(url);
-    return true;
+    return opensUrls;
 }
 
 bool FakeWorkspace::openSystemSettings(SettingsPane pane)

@@ -106,6 +106,8 @@ class FakeWorkspace : public Workspace
 public:
     QList<SettingsPane> openedPanes;
     QList<QUrl> openedUrls;
+    // Whether the desktop manages to open a URL (a browser exists).
+    bool opensUrls = true;
 
     bool openUrl(const QUrl &url) override;
     bool openSystemSettings(SettingsPane pane) override;

@@ -6,20 +6,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QQuickItem>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-void pump(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 struct AlertCase
 {
@@ -41,7 +32,7 @@ TEST_P(AlertWindowRenderingTest, EveryTextAndButtonFitsInReadingOrder)
     AlertWindow window(ui.engine(), GetParam().alert);
     ASSERT_TRUE(window.isLoaded());
     window.present();
-    pump(100);
+    runEventLoopFor(100);
 
     const QRectF inside(QPointF(0, 0), window.size());
     QQuickItem *root = window.rootObject();

@@ -1,38 +1,24 @@
 // The overlay panel drawn offscreen in each status. The pictures are kept under the build folder
 // (artifacts/ui/overlay-<status>.png) for review.
+#include "app/overlaywindowcontroller.h"
+#include "eventpump.h"
 #include "platform/linux/desktop/qmloverlaypanel.h"
+#include "runtime/manualscheduler.h"
+#include "ui/models/overlayviewmodel.h"
 #include "ui/uiengine.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-const QRect frame(490, 20, 300, 60);
-
-template <typename Predicate>
-bool pumpUntil(Predicate done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
 struct StatusCase
 {
     const char *name;
-    OverlayStatus status;
+    void (OverlayWindowController::*show)(QString);
     const char *message;
     // The colour channel that dominates the tint.
     int dominant; // 0 red, 1 green, 2 blue
@@ -46,19 +32,23 @@ void PrintTo(const StatusCase &row, std::ostream *out)
 class OverlayPanelRenderingTest : public ::testing::TestWithParam<StatusCase>
 {
 protected:
-    void TearDown() override { m_panel.close(); }
+    OverlayPanelRenderingTest() { m_ui.provide("Overlay", &m_view); }
 
     UiEngine m_ui;
     QmlOverlayPanel m_panel{m_ui};
+    ManualScheduler m_scheduler;
+    OverlayWindowController m_controller{m_panel, m_scheduler};
+    OverlayViewModel m_view{m_controller};
 };
 
 TEST_P(OverlayPanelRenderingTest, DrawsTheMessageOnARoundedCardInTheStatusTint)
 {
     const StatusCase &row = GetParam();
-    m_panel.open(frame, row.status, QString::fromUtf8(row.message));
+    (m_controller.*row.show)(QString::fromUtf8(row.message));
+    m_scheduler.runPending();
     QQuickView *view = m_panel.window();
     ASSERT_NE(view, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return view->rootObject()->opacity() == 1.0; }));
+    ASSERT_TRUE(pumpEventsUntil([&] { return view->rootObject()->opacity() == 1.0; }));
 
     auto *message = view->rootObject()->findChild<QQuickItem *>(QStringLiteral("message"));
     ASSERT_NE(message, nullptr);
@@ -89,9 +79,10 @@ TEST_P(OverlayPanelRenderingTest, DrawsTheMessageOnARoundedCardInTheStatusTint)
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, OverlayPanelRenderingTest,
-    ::testing::Values(StatusCase{"processing", OverlayStatus::Processing, "Improving prompt...", 2},
-                      StatusCase{"success", OverlayStatus::Success, "Done! Using General", 1},
-                      StatusCase{"error", OverlayStatus::Error, "Insufficient credits. Please upgrade your plan.", 0}),
+    ::testing::Values(StatusCase{"processing", &OverlayWindowController::showProcessing, "Improving prompt...", 2},
+                      StatusCase{"success", &OverlayWindowController::showSuccess, "Done! Using General", 1},
+                      StatusCase{"error", &OverlayWindowController::showError,
+                                 "Insufficient credits. Please upgrade your plan.", 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

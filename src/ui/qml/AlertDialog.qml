@@ -64,6 +64,7 @@ Pane {
                     highlighted: index === 0
                     focusPolicy: Qt.NoFocus
                     onClicked: alert.chosen(index)
+                    Accessible.onPressAction: clicked()
                 }
             }
         }

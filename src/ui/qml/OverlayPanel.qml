@@ -1,25 +1,24 @@
 import QtQuick
+import Lumora.Ui
 
 // The floating status panel: the status icon and a one-line message on a rounded card, tinted by the status over
-// a translucent backdrop. The window around it is transparent.
+// a translucent backdrop. The window around it is transparent. It shows the overlay's view model, `Overlay`.
 Item {
     id: panel
 
-    // "idle", "processing", "success" or "error"
-    property string status: "idle"
-    property string message: ""
-
-    readonly property color tint: status === "processing" ? "#007aff"
-                                : status === "success" ? "#34c759"
-                                : status === "error" ? "#ff3b30"
+    readonly property color tint: Overlay.status === Overlay.Processing ? DSColors.info
+                                : Overlay.status === Overlay.Success ? DSColors.success
+                                : Overlay.status === Overlay.Error ? DSColors.error
                                 : "transparent"
 
     width: 300
     height: 60
+    opacity: 0
 
-    // Called each time the panel is shown: the window is kept between runs, so the fade-in starts over.
-    function appear() {
-        fadeIn.restart()
+    // The window is kept between runs: each time it is shown, the fade-in starts over.
+    Window.onVisibilityChanged: {
+        if (Window.visibility !== Window.Hidden)
+            fadeIn.restart()
     }
 
     NumberAnimation {
@@ -61,34 +60,24 @@ Item {
             width: 20
             height: 20
             anchors.verticalCenter: parent.verticalCenter
-            visible: panel.status !== "idle"
+            visible: Overlay.status !== Overlay.Idle
 
-            Image {
+            DSSpinner {
                 objectName: "spinner"
                 anchors.centerIn: parent
                 width: 16
                 height: 16
-                sourceSize: Qt.size(32, 32)
-                source: "spinner-arc.svg"
-                visible: panel.status === "processing"
-
-                RotationAnimator on rotation {
-                    from: 0
-                    to: 360
-                    duration: 900
-                    loops: Animation.Infinite
-                    running: panel.status === "processing"
-                }
+                color: "white"
+                visible: Overlay.showsSpinner
             }
 
-            Image {
+            DSSymbol {
                 objectName: "symbol"
                 anchors.centerIn: parent
-                width: 18
-                height: 18
-                sourceSize: Qt.size(36, 36)
-                source: panel.status === "success" ? "checkmark-circle.svg" : "xmark-circle.svg"
-                visible: panel.status === "success" || panel.status === "error"
+                name: Overlay.symbol
+                size: 18
+                color: "white"
+                visible: Overlay.symbol !== ""
             }
         }
 
@@ -96,14 +85,15 @@ Item {
             objectName: "message"
             width: parent.width - (iconSlot.visible ? iconSlot.width + parent.spacing : 0)
             anchors.verticalCenter: parent.verticalCenter
-            text: panel.message
+            text: Overlay.message
             textFormat: Text.PlainText
             color: "white"
-            font.pixelSize: 13
-            font.weight: Font.Medium
+            font: DSFonts.bodyMedium
             maximumLineCount: 1
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

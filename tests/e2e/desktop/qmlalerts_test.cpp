@@ -1,5 +1,5 @@
 // Alerts on a real X server, ended by real clicks and keys.
-#include "platform/linux/desktop/alertwindow.h"
+#include "alertwindows.h"
 #include "platform/linux/desktop/qmlalerts.h"
 #include "qtprinters.h"
 #include "quickitems.h"
@@ -22,23 +22,6 @@ AlertSpec signInAlert()
     return AlertSpec{.messageText = QStringLiteral("Authentication Required"),
                      .informativeText = QStringLiteral("Please sign in to use Lumora Prompt."),
                      .buttons = {QStringLiteral("Sign In"), QStringLiteral("Cancel")}};
-}
-
-QCoro::Task<> record(QCoro::Task<int> task, std::optional<int> &result)
-{
-    result = co_await std::move(task);
-}
-
-AlertWindow *openAlert()
-{
-    const QWindowList windows = QGuiApplication::topLevelWindows();
-    for (QWindow *window : windows) {
-        auto *alert = qobject_cast<AlertWindow *>(window);
-        if (alert != nullptr && alert->isVisible()) {
-            return alert;
-        }
-    }
-    return nullptr;
 }
 
 bool anyAlertWindow()
@@ -88,7 +71,7 @@ protected:
     // Opens `alert`, waits until it has the focus, and returns it.
     AlertWindow *start(AlertSpec alert)
     {
-        record(m_alerts.runModal(std::move(alert)), m_result);
+        recordAlertResult(m_alerts.runModal(std::move(alert)), m_result);
         AlertWindow *window = nullptr;
         const bool shown = pumpUntil([&] {
             window = openAlert();
@@ -179,10 +162,10 @@ TEST_F(QmlAlertsTest, TwoAlertsEndIndependently)
     AlertWindow *first = start(signInAlert());
     ASSERT_NE(first, nullptr);
     std::optional<int> second;
-    record(m_alerts.runModal(AlertSpec{.messageText = QStringLiteral("Second"),
-                                       .informativeText = QString(),
-                                       .buttons = {QStringLiteral("OK")}}),
-           second);
+    recordAlertResult(m_alerts.runModal(AlertSpec{.messageText = QStringLiteral("Second"),
+                                                  .informativeText = QString(),
+                                                  .buttons = {QStringLiteral("OK")}}),
+                      second);
     pump(200);
 
     first->close();

@@ -1,6 +1,10 @@
-// The overlay panel on a real X server, over a focused target window of this process.
+// The overlay panel on a real X server, over a focused target window of this process. The window is driven
+// directly; what it shows comes from the controller through the view model, as in the program.
+#include "app/overlaywindowcontroller.h"
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "qtprinters.h"
+#include "runtime/manualscheduler.h"
+#include "ui/models/overlayviewmodel.h"
 #include "ui/uiengine.h"
 #include "xtool.h"
 
@@ -37,6 +41,8 @@ QString x11Output(const QString &program, const QStringList &arguments)
 class QmlOverlayPanelTest : public ::testing::Test
 {
 protected:
+    QmlOverlayPanelTest() { m_ui.provide("Overlay", &m_view); }
+
     void SetUp() override
     {
         auto *layout = new QVBoxLayout(&m_target);
@@ -65,8 +71,14 @@ protected:
     QWidget m_target;
     QLineEdit *m_edit = new QLineEdit(&m_target);
     PressCounter *m_pressCounter = new PressCounter;
+    // The controller's queued work runs at once.
+    void runQueued() { m_scheduler.runPending(); }
+
     UiEngine m_ui;
     QmlOverlayPanel m_panel{m_ui};
+    ManualScheduler m_scheduler;
+    OverlayWindowController m_controller{m_panel, m_scheduler};
+    OverlayViewModel m_view{m_controller};
 };
 
 TEST_F(QmlOverlayPanelTest, OpensAtTheFrameAsAnInputlessNotificationWindow)
@@ -94,7 +106,8 @@ TEST_F(QmlOverlayPanelTest, TheTargetKeepsTheFocusAndTheKeys)
 {
     m_panel.open(panelFrame, OverlayStatus::Processing, QStringLiteral("Improving prompt..."));
     ASSERT_TRUE(pumpUntil([&] { return m_panel.window()->isExposed(); }));
-    m_panel.show(OverlayStatus::Success, QStringLiteral("Done!"));
+    m_controller.showSuccess(QStringLiteral("Done!"));
+    runQueued();
     pump(300);
 
     EXPECT_TRUE(m_target.isActiveWindow());
@@ -119,10 +132,13 @@ TEST_F(QmlOverlayPanelTest, ClicksReachTheWindowBeneath)
     EXPECT_TRUE(m_target.isActiveWindow());
 }
 
-TEST_F(QmlOverlayPanelTest, ShowChangesStatusAndMessageInPlace)
+TEST_F(QmlOverlayPanelTest, AResultChangesStatusAndMessageInPlace)
 {
-    m_panel.open(panelFrame, OverlayStatus::Processing, QStringLiteral("Improving prompt..."));
+    m_controller.showProcessing(QStringLiteral("Improving prompt..."));
+    runQueued();
     QQuickView *opened = m_panel.window();
+    ASSERT_NE(opened, nullptr);
+    const QRect frame = opened->geometry();
     ASSERT_NE(item("message"), nullptr);
     EXPECT_EQ(item("message")->property("text").toString(), QStringLiteral("Improving prompt..."));
     EXPECT_TRUE(item("spinner")->isVisible());
@@ -130,36 +146,41 @@ TEST_F(QmlOverlayPanelTest, ShowChangesStatusAndMessageInPlace)
 
     struct Row
     {
-        OverlayStatus status;
+        void (OverlayWindowController::*show)(QString);
         const char *message;
         const char *symbol;
     };
-    for (const Row &row :
-         {Row{OverlayStatus::Success, "Done! Using General", "checkmark-circle.svg"},
-          Row{OverlayStatus::Error, "Insufficient credits. Please upgrade your plan.", "xmark-circle.svg"}}) {
+    for (const Row &row : {Row{&OverlayWindowController::showSuccess, "Done! Using General", "checkmark.circle.fill"},
+                           Row{&OverlayWindowController::showError, "Insufficient credits. Please upgrade your plan.",
+                               "xmark.circle.fill"}}) {
         SCOPED_TRACE(row.message);
-        m_panel.show(row.status, QString::fromUtf8(row.message));
+        (m_controller.*row.show)(QString::fromUtf8(row.message));
+        runQueued();
         EXPECT_EQ(m_panel.window(), opened);
-        EXPECT_EQ(opened->geometry(), panelFrame);
+        EXPECT_EQ(opened->geometry(), frame);
         EXPECT_EQ(item("message")->property("text").toString(), QString::fromUtf8(row.message));
         EXPECT_FALSE(item("spinner")->isVisible());
         EXPECT_TRUE(item("symbol")->isVisible());
-        EXPECT_TRUE(item("symbol")->property("source").toUrl().toString().endsWith(QString::fromUtf8(row.symbol)));
+        EXPECT_EQ(item("symbol")->property("name").toString(), QString::fromLatin1(row.symbol));
+        EXPECT_TRUE(item("symbol")->property("known").toBool());
     }
 }
 
 TEST_F(QmlOverlayPanelTest, ALongMessageStaysOnOneTruncatedLine)
 {
     const QString longMessage = QStringLiteral("The server answered with a very long description ").repeated(4);
-    m_panel.open(panelFrame, OverlayStatus::Error, longMessage);
+    m_controller.showError(longMessage);
+    runQueued();
+    const QRect frame = m_panel.window()->geometry();
     QQuickItem *message = item("message");
     ASSERT_NE(message, nullptr);
     pump(50);
 
     EXPECT_TRUE(message->property("truncated").toBool());
     EXPECT_EQ(message->property("lineCount").toInt(), 1);
+    EXPECT_EQ(message->property("text").toString(), longMessage);
     EXPECT_LE(message->mapRectToScene(message->boundingRect()).right(), 300 - 16);
-    EXPECT_EQ(m_panel.window()->geometry(), panelFrame);
+    EXPECT_EQ(m_panel.window()->geometry(), frame);
 }
 
 TEST_F(QmlOverlayPanelTest, FadesInFromTransparent)
@@ -179,15 +200,29 @@ TEST_F(QmlOverlayPanelTest, OpeningAgainShowsTheSameWindowAfreshAndCloseHidesIt)
 
     ASSERT_EQ(m_panel.window(), first.data());
     EXPECT_EQ(m_panel.window()->geometry(), panelFrame.translated(0, 100));
-    EXPECT_EQ(first->rootObject()->property("status").toString(), QStringLiteral("processing"));
     EXPECT_LT(first->rootObject()->opacity(), 1.0);
     EXPECT_TRUE(pumpUntil([&] { return first->rootObject()->opacity() == 1.0; }));
 
     m_panel.close();
     EXPECT_EQ(m_panel.window(), nullptr);
     EXPECT_FALSE(first->isVisible());
-    // Nothing is open to change.
-    m_panel.show(OverlayStatus::Error, QStringLiteral("ignored"));
+}
+
+TEST_F(QmlOverlayPanelTest, ANewRunAfterAResultShowsTheSpinnerAndItsMessage)
+{
+    m_controller.showSuccess(QStringLiteral("Copied to clipboard"));
+    runQueued();
+    ASSERT_NE(item("symbol"), nullptr);
+    EXPECT_TRUE(item("symbol")->isVisible());
+
+    m_controller.showProcessing(QStringLiteral("Improving prompt..."));
+    runQueued();
+    EXPECT_TRUE(item("spinner")->isVisible());
+    EXPECT_FALSE(item("symbol")->isVisible());
+    EXPECT_EQ(item("message")->property("text").toString(), QStringLiteral("Improving prompt..."));
+    EXPECT_LT(m_panel.window()->rootObject()->opacity(), 1.0);
+
+    m_scheduler.advance(OverlayWindowController::successHideDelay);
     EXPECT_EQ(m_panel.window(), nullptr);
 }
 

@@ -160,6 +160,21 @@ TEST_F(FeedUpdaterTest, ACheckRequestedWhileOneRunsIsAnsweredByTheRunningOne)
     EXPECT_EQ(presentations.count(), 1);
 }
 
+TEST(FeedUpdaterLifetimeTest, AnUpdaterGoneBeforeTheAnswerIsLeftAlone)
+{
+    ManualScheduler scheduler;
+    FakeHttpTransport transport;
+    auto updater = std::make_unique<FeedUpdater>(transport, scheduler, feedUrl, QStringLiteral("1.0"));
+    transport.onNextSend([&] { updater.reset(); });
+    transport.reply(200, feed("2.0"));
+
+    // The answer arrives after the updater is gone: nothing of it may be touched (a sanitized build reports it).
+    updater->checkForUpdates();
+    scheduler.runPending();
+    EXPECT_EQ(transport.requests().size(), 1);
+    EXPECT_EQ(updater, nullptr);
+}
+
 TEST_F(FeedUpdaterTest, TheManagerStartsTheUpdaterAndMirrorsItFromTheFirstValue)
 {
     transport.reply(200, feed("1.9.0"));

@@ -1,3 +1,4 @@
+#include "app/permissioncheckers.h"
 #include "app/permissionstatuschecker.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakepermissions.h"
@@ -151,6 +152,25 @@ TEST_F(PermissionStatusCheckerTest, GrantingTurnsToolkitAccessibilityOnWhenTheSe
         EXPECT_EQ(checker.toolkitAccessibilityEnabled(), row.enabledAfter)
             << row.serviceAnswers << " " << row.enableWorks;
     }
+}
+
+TEST_F(PermissionStatusCheckerTest, EachViewOwnsItsCheckerAndItsPollingEndsWithTheView)
+{
+    PermissionCheckers checkers(sources);
+    auto settingsView = std::make_unique<QObject>();
+    QObject onboardingView;
+    PermissionStatusChecker *settings = checkers.create(settingsView.get());
+    PermissionStatusChecker *onboarding = checkers.create(&onboardingView);
+    ASSERT_NE(settings, onboarding);
+    settings->startMonitoring();
+    onboarding->startMonitoring();
+    scheduler.runPending();
+    const qsizetype bothPolling = checksLogged();
+
+    settingsView.reset();
+    scheduler.advance(PermissionStatusChecker::checkInterval);
+    EXPECT_EQ(checksLogged() - bothPolling, 1) << "only the remaining view's checker polls";
+    EXPECT_TRUE(onboarding->isMonitoring());
 }
 
 } // namespace

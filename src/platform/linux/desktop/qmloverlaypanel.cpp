@@ -3,7 +3,6 @@
 #include "ui/uiengine.h"
 
 #include <QGuiApplication>
-#include <QQuickItem>
 #include <QQuickView>
 #include <QScreen>
 #include <QSurfaceFormat>
@@ -16,21 +15,6 @@ constexpr const char *xcbWindowTypeProperty = "_q_xcb_wm_window_type";
 constexpr int xcbNotificationType = 0x800;
 // Tells the xcb platform to map the window with a zero user time, so window managers do not activate it.
 constexpr const char *showWithoutActivatingProperty = "_q_showWithoutActivating";
-
-QString statusName(OverlayStatus status)
-{
-    switch (status) {
-    case OverlayStatus::Idle:
-        return QStringLiteral("idle");
-    case OverlayStatus::Processing:
-        return QStringLiteral("processing");
-    case OverlayStatus::Success:
-        return QStringLiteral("success");
-    case OverlayStatus::Error:
-        return QStringLiteral("error");
-    }
-    return QStringLiteral("idle");
-}
 
 // The screen showing the native pixel `point`. Qt keeps a screen's native origin and scales only its size.
 const QScreen *screenAtNativePoint(QPoint point)
@@ -92,29 +76,21 @@ QQuickView *QmlOverlayPanel::view()
     return m_view;
 }
 
-void QmlOverlayPanel::open(QRect frame, OverlayStatus status, const QString &message)
+void QmlOverlayPanel::open(QRect frame, OverlayStatus, const QString &)
 {
     close();
     QQuickView *panel = view();
     if (panel == nullptr) {
         return;
     }
-    panel->rootObject()->setProperty("status", statusName(status));
-    panel->rootObject()->setProperty("message", message);
-    panel->rootObject()->setOpacity(0.0);
     panel->setGeometry(frame);
     panel->show();
-    QMetaObject::invokeMethod(panel->rootObject(), "appear");
     m_isOpen = true;
 }
 
-void QmlOverlayPanel::show(OverlayStatus status, const QString &message)
+void QmlOverlayPanel::show(OverlayStatus, const QString &)
 {
-    if (!m_isOpen) {
-        return;
-    }
-    m_view->rootObject()->setProperty("status", statusName(status));
-    m_view->rootObject()->setProperty("message", message);
+    // The view shows the status and message from the overlay's view model.
 }
 
 void QmlOverlayPanel::close()

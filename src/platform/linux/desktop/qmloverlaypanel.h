@@ -12,7 +12,9 @@ class UiEngine;
 
 // The status panel as a QML window that never takes focus and lets clicks through: a tool window without frame,
 // above other windows, of the X11 notification type, on a transparent background. Needs a QGuiApplication. The
-// window is the program's kept "OverlayPanel" view, made once and shown again for each run.
+// window is the program's kept "OverlayPanel" view, made once and shown again for each run. The view shows the
+// status and message of the overlay's view model (`Overlay`, which the shell provides to the engine), so this class
+// only places, shows and hides the window.
 class QmlOverlayPanel : public OverlayPanel
 {
 public:

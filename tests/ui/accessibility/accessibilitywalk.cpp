@@ -1,0 +1,100 @@
+#include "accessibilitywalk.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace {
+
+constexpr int walkTimeoutMs = 20000;
+const QString passwordRole = QStringLiteral("password text");
+constexpr int joinTimeoutMs = 5000;
+// The walker's exit status when this process is not on the bus.
+constexpr int notOnTheBus = 2;
+
+} // namespace
+
+bool AccessibleControl::isInteractive() const
+{
+    static const QStringList roles = {
+        QStringLiteral("push button"),     QStringLiteral("toggle button"), QStringLiteral("check box"),
+        QStringLiteral("radio button"),    QStringLiteral("combo box"),     QStringLiteral("entry"),
+        QStringLiteral("password text"),   QStringLiteral("text"),          QStringLiteral("spin button"),
+        QStringLiteral("slider"),          QStringLiteral("link"),          QStringLiteral("page tab"),
+        QStringLiteral("list item"),       QStringLiteral("menu item"),     QStringLiteral("check menu item"),
+        QStringLiteral("radio menu item"), QStringLiteral("switch"),
+    };
+    return roles.contains(role);
+}
+
+namespace {
+
+// The walker's output for this process with `arguments` after the process id; none, with a test failure, when
+// it failed.
+std::optional<QString> walk(const QStringList &arguments)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        QProcess walker;
+        walker.start(QStringLiteral(LUMORA_ATSPI_WALKER),
+                     QStringList{QString::number(QCoreApplication::applicationPid())} + arguments);
+        // This process answers the walker's questions: its event loop runs meanwhile.
+        while (walker.state() != QProcess::NotRunning && waited.elapsed() < walkTimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        if (walker.state() != QProcess::NotRunning) {
+            walker.kill();
+            walker.waitForFinished();
+            ADD_FAILURE() << "the accessibility walk did not finish";
+            return std::nullopt;
+        }
+        // A process joins the bus a moment after its start: until then, the walk is tried again.
+        if (walker.exitStatus() == QProcess::NormalExit && walker.exitCode() == notOnTheBus &&
+            waited.elapsed() < joinTimeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+            continue;
+        }
+        if (walker.exitStatus() != QProcess::NormalExit || walker.exitCode() != 0) {
+            ADD_FAILURE() << "the accessibility walk failed: " << walker.readAllStandardError().toStdString();
+            return std::nullopt;
+        }
+        return QString::fromUtf8(walker.readAllStandardOutput());
+    }
+}
+
+} // namespace
+
+QList<AccessibleControl> accessibleControls()
+{
+    QList<AccessibleControl> controls;
+    const QStringList lines = walk({}).value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() == 4) {
+            controls.append({fields[0], fields[1], fields[2].split(u',', Qt::SkipEmptyParts), fields[3]});
+        }
+    }
+    return controls;
+}
+
+bool pressAccessibleControl(const QString &name)
+{
+    return walk({QStringLiteral("--press"), name}).has_value();
+}
+
+QStringList unnamedInteractiveControls(const QList<AccessibleControl> &controls)
+{
+    QStringList unnamed;
+    for (const AccessibleControl &control : controls) {
+        // Qt 6.4's bridge leaves the name of a password field off the bus even when the field has one (measured
+        // here): the design-system tests check that name inside the process instead.
+        if (control.isInteractive() && control.name.trimmed().isEmpty() && control.role != passwordRole) {
+            unnamed.append(control.role + QStringLiteral(" at ") + control.path);
+        }
+    }
+    return unnamed;
+}
