@@ -53,6 +53,8 @@ TEST(ServerAccountProtection, RequestsAreLimitedPerAddressAndPerClient)
     config.authRequestsPerAddressPerMinute = 3;
     config.authRequestsPerClientPerMinute = 6;
     TestServer server(config);
+    // The limits count in windows of the clock's minutes: a run that crossed into the next one would start over.
+    server.context().clock.freeze();
     const nlohmann::json wrongPassword = {{"email", "ann@example.com"}, {"password", "not-the-password"}};
     for (int attempt = 0; attempt < 3; ++attempt) {
         EXPECT_EQ(server.post("/auth/v1/token?grant_type=password", wrongPassword).status, 400);

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QEventLoop>
 #include <QQuickItem>
 #include <QString>
-#include <QTimer>
 
 // The item named `name` in the visual tree under `item` (itself included); null when there is none. Searches the
 // visual tree because a view's controls are not all QObject children of its root.
@@ -19,12 +17,4 @@ inline QQuickItem *findQuickItem(QQuickItem *item, const QString &name)
         }
     }
     return nullptr;
-}
-
-// Runs the event loop for `ms` milliseconds, so views lay out, load and draw.
-inline void runEventLoopFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }

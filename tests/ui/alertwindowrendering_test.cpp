@@ -1,5 +1,6 @@
 // Alerts drawn offscreen: every text and button inside the window, in reading order. The pictures are kept under
 // the build folder (artifacts/ui/alert-<name>.png) for review.
+#include "eventpump.h"
 #include "platform/linux/desktop/alertwindow.h"
 #include "quickitems.h"
 #include "ui/uiengine.h"
@@ -32,7 +33,7 @@ TEST_P(AlertWindowRenderingTest, EveryTextAndButtonFitsInReadingOrder)
     AlertWindow window(ui.engine(), GetParam().alert);
     ASSERT_TRUE(window.isLoaded());
     window.present();
-    runEventLoopFor(100);
+    ASSERT_TRUE(pumpEventsUntil([&] { return window.isExposed(); }));
 
     const QRectF inside(QPointF(0, 0), window.size());
     QQuickItem *root = window.rootObject();

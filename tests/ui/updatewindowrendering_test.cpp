@@ -1,6 +1,7 @@
 // The software update window drawn offscreen in each phase, in a light and a dark palette. The pictures are kept
 // under the build folder (artifacts/ui/update-<phase>-<palette>.png) for review.
 #include "darkpalette.h"
+#include "eventpump.h"
 #include "quickitems.h"
 #include "ui/uiengine.h"
 #include "ui/updatewindow.h"
@@ -84,7 +85,7 @@ TEST_P(UpdateWindowRenderingTest, ShowsThePhaseWithItsButtonsAllNamedAndInside)
     scheduler.runPending();
     QQuickView *view = window.window();
     ASSERT_NE(view, nullptr);
-    runEventLoopFor(100);
+    ASSERT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));
 
     EXPECT_EQ(view->title(), QStringLiteral("Software Update"));
     QQuickItem *root = view->rootObject();
@@ -152,17 +153,15 @@ TEST(UpdateWindowTest, PressingDownloadThroughAccessibilityOpensThePageAndCloses
     UpdateWindow window(ui, rig.model);
     rig.checkWithAnswer(200, R"({"version": "0.2.0", "url": "https://example.com/lumora-0.2.0.deb"})");
     window.show();
-    runEventLoopFor(50);
-    ASSERT_TRUE(window.window()->isVisible());
+    ASSERT_TRUE(pumpEventsUntil([&] { return window.window()->isExposed(); }));
 
     QQuickItem *download = findQuickItem(window.window()->rootObject(), QStringLiteral("downloadButton"));
     ASSERT_NE(download, nullptr);
     QAccessible::queryAccessibleInterface(download)->actionInterface()->doAction(
         QAccessibleActionInterface::pressAction());
-    runEventLoopFor(50);
 
+    EXPECT_TRUE(pumpEventsUntil([&] { return !window.window()->isVisible(); }));
     EXPECT_EQ(rig.workspace.openedUrls, QList<QUrl>{QUrl(QStringLiteral("https://example.com/lumora-0.2.0.deb"))});
-    EXPECT_FALSE(window.window()->isVisible());
 
     // Shown again for the next check: the same window.
     QQuickView *first = window.window();

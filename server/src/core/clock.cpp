@@ -4,10 +4,16 @@
 
 namespace wordloom {
 
-std::int64_t Clock::nowMicros() const
+std::int64_t Clock::wallMicros()
 {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::microseconds>(since).count() + m_offsetMicros.load();
+    return std::chrono::duration_cast<std::chrono::microseconds>(since).count();
+}
+
+std::int64_t Clock::nowMicros() const
+{
+    const std::int64_t frozen = m_frozenMicros.load();
+    return (frozen >= 0 ? frozen : wallMicros()) + m_offsetMicros.load();
 }
 
 std::int64_t Clock::nowSeconds() const
