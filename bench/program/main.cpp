@@ -132,6 +132,7 @@ int main(int argc, char **argv)
         return fail("no X11 connection with XTest");
     }
 
+    markOnboardingComplete();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(testOriginVariable), origin);
     Child program(QStringLiteral(LUMORA_PROMPT_PATH), {}, environment);

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QSettings>
 
 #include <cstdio>
 #include <cstring>
@@ -171,9 +170,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "shell-bench: signing in the bench account failed\n");
         return 1;
     }
-    // Past the first run, as a user's machine is after onboarding.
-    QSettings(QStringLiteral("Wordloom"), QStringLiteral("Lumora Prompt"))
-        .setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    markOnboardingComplete();
     Child tray(QStringLiteral("trayer"),
                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
                 QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),

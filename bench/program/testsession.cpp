@@ -1,5 +1,7 @@
 #include "testsession.h"
 
+#include <QSettings>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,4 +27,11 @@ void reexecInsideTestSession(int argc, char **argv)
     arguments.push_back(nullptr);
     execv(TEST_SESSION_PATH, arguments.data());
     std::fprintf(stderr, "improve-bench: cannot start %s: %s\n", TEST_SESSION_PATH, std::strerror(errno));
+}
+
+void markOnboardingComplete()
+{
+    QSettings preferences(QStringLiteral("Wordloom"), QStringLiteral("Lumora Prompt"));
+    preferences.setValue(QStringLiteral("hasCompletedOnboarding"), true);
+    preferences.sync();
 }
