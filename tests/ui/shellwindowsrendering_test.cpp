@@ -3,6 +3,8 @@
 // are checked; the pictures are kept under the build folder (artifacts/ui/<window>-<state>-<theme>.png).
 #include "app/onboardingmanager.h"
 #include "backend/appstate.h"
+#include "darkpalette.h"
+#include "eventpump.h"
 #include "fakes/memoryuserdefaults.h"
 #include "quickitems.h"
 #include "runtime/manualscheduler.h"
@@ -13,42 +15,14 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool pumpUntil(const std::function<bool()> &done)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() < 5000) {
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return done();
-}
-
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-    palette.setColor(QPalette::WindowText, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::Text, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    palette.setColor(QPalette::ButtonText, QColor(0xf0, 0xf0, 0xf0));
-    palette.setColor(QPalette::Highlight, QColor(0x3d, 0x8e, 0xff));
-    return palette;
-}
 
 struct Theme
 {
@@ -83,7 +57,7 @@ protected:
         }
         view->setResizeMode(QQuickView::SizeViewToRootObject);
         view->show();
-        EXPECT_TRUE(pumpUntil([&] { return view->isExposed(); }));
+        EXPECT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));
         return view;
     }
 
@@ -175,7 +149,7 @@ TEST_F(ShellWindowsTest, SettingsShowTheRequestedTabAndSwitchOnAPress)
 
         pressThroughAccessibility(item(view, "tabGeneral"));
         EXPECT_EQ(model.selectedTab(), SettingsViewModel::General);
-        EXPECT_TRUE(pumpUntil([&] { return shown(item(view, "pageGeneral")); }));
+        EXPECT_TRUE(pumpEventsUntil([&] { return shown(item(view, "pageGeneral")); }));
         m_ui.reset();
     }
 }
