@@ -1,4 +1,4 @@
-// The design-system gallery (tests/ui/qml/Gallery.qml) drawn offscreen in the light and the dark palette: the
+// The component gallery (tests/ui/qml/Gallery.qml) drawn offscreen in the light and the dark palette: the
 // components' sizes, texts and states, what clicks and accessibility presses do, the symbol table and the type
 // scale. The pictures are kept under the build folder (artifacts/ui/gallery-<theme>.png) for review.
 #include "app/shellactions.h"

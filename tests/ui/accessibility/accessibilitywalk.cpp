@@ -91,7 +91,7 @@ QStringList unnamedInteractiveControls(const QList<AccessibleControl> &controls)
     QStringList unnamed;
     for (const AccessibleControl &control : controls) {
         // Qt 6.4's bridge leaves the name of a password field off the bus even when the field has one (measured
-        // here): the design-system tests check that name inside the process instead.
+        // here): designsystem_test checks that name inside the process instead.
         if (control.isInteractive() && control.name.trimmed().isEmpty() && control.role != passwordRole) {
             unnamed.append(control.role + QStringLiteral(" at ") + control.path);
         }
