@@ -44,6 +44,7 @@
 #include "runtime/tasks.h"
 #include "shell/shellservices.h"
 #include "shell/shellviews.h"
+#include "ui/models/auth/signinflows.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
@@ -178,6 +179,9 @@ int main(int argc, char *argv[])
     DeepLinkHandler deepLinks(identity, supabase, appState, delegate);
     ShellViewModel shellView(delegate);
     ui.provide("Shell", &shellView);
+    // Each sign-in screen makes its own flow (`SignInFlows.forOnboarding(view)`, `SignInFlows.forAccountTab(view)`).
+    SignInFlows signInFlows({appState, supabase, auth, scheduler, [&delegate] { delegate.openSettingsWindow(); }});
+    ui.provide("SignInFlows", &signInFlows);
     UpdateWindowModel updateWindowModel(updater, workspace);
     UpdateWindow updateWindow(ui, updateWindowModel);
     QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });

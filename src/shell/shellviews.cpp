@@ -6,14 +6,17 @@
 #include <QVariant>
 
 ShellViews::ShellViews(AppState &appState)
-    : m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
+    : m_appState(appState)
+    , m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
     , m_settings(appState)
 {}
+
+ShellViews::~ShellViews() = default;
 
 void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings)
 {
     m_ui = &ui;
-    m_onboarding = &onboarding;
+    m_onboarding = std::make_unique<OnboardingViewModel>(m_appState, onboarding);
     m_openSettings = std::move(openSettings);
 }
 
@@ -28,7 +31,7 @@ QQuickView *ShellViews::window(const QString &name)
     } else if (name == settingsView) {
         properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings));
     } else if (name == onboardingView) {
-        properties.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(m_onboarding));
+        properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(m_onboarding.get()));
     }
     return m_ui->view(name, properties);
 }

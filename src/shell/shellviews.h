@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ui/models/onboarding/onboardingviewmodel.h"
 #include "ui/models/popoverviewmodel.h"
 #include "ui/models/settingsviewmodel.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 
 class AppState;
 class OnboardingManager;
@@ -19,10 +21,11 @@ class ShellViews
 public:
     static inline const QString popoverView = QStringLiteral("Popover");
     static inline const QString settingsView = QStringLiteral("SettingsWindow");
-    static inline const QString onboardingView = QStringLiteral("OnboardingWindow");
+    static inline const QString onboardingView = QStringLiteral("onboarding/OnboardingWindow");
 
     // Made before the engine, so the models outlive the windows that bind to them.
     explicit ShellViews(AppState &appState);
+    ~ShellViews();
 
     // Where the windows come from and what they reach: set once the engine and the application shell exist.
     void attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings);
@@ -31,8 +34,9 @@ public:
     QQuickView *window(const QString &name);
 
 private:
+    AppState &m_appState;
     UiEngine *m_ui = nullptr;
-    OnboardingManager *m_onboarding = nullptr;
+    std::unique_ptr<OnboardingViewModel> m_onboarding;
     std::function<void()> m_openSettings;
     PopoverViewModel m_popover;
     SettingsViewModel m_settings;

@@ -1,11 +1,10 @@
 // The shell's windows drawn offscreen in the light and the dark palette: the popover signed in and signed out, the
-// settings window on the tab other screens ask for, the first-run window. Their texts, sizes and what presses do
+// settings window on the tab other screens ask for. (The first-run window has its own test, with its sign-in
+// services.) Their texts, sizes and what presses do
 // are checked; the pictures are kept under the build folder (artifacts/ui/<window>-<state>-<theme>.png).
-#include "app/onboardingmanager.h"
 #include "backend/appstate.h"
 #include "darkpalette.h"
 #include "eventpump.h"
-#include "fakes/memoryuserdefaults.h"
 #include "quickitems.h"
 #include "runtime/manualscheduler.h"
 #include "ui/models/popoverviewmodel.h"
@@ -150,25 +149,6 @@ TEST_F(ShellWindowsTest, SettingsShowTheRequestedTabAndSwitchOnAPress)
         pressThroughAccessibility(item(view, "tabGeneral"));
         EXPECT_EQ(model.selectedTab(), SettingsViewModel::General);
         EXPECT_TRUE(pumpEventsUntil([&] { return shown(item(view, "pageGeneral")); }));
-        m_ui.reset();
-    }
-}
-
-TEST_F(ShellWindowsTest, OnboardingWindowWelcomesAndFinishes)
-{
-    for (const Theme &theme : themes) {
-        SCOPED_TRACE(theme.name);
-        MemoryUserDefaults defaults;
-        OnboardingManager onboarding(defaults);
-        ASSERT_FALSE(onboarding.isOnboardingComplete());
-        QQuickView *view = show(QStringLiteral("OnboardingWindow"),
-                                {{QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&onboarding)}}, theme);
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->size(), QSize(520, 600));
-        saveArtifact(view, QStringLiteral("onboarding-%1").arg(QString::fromLatin1(theme.name)));
-
-        pressThroughAccessibility(item(view, "getStarted"));
-        EXPECT_TRUE(onboarding.isOnboardingComplete());
         m_ui.reset();
     }
 }
