@@ -46,6 +46,7 @@
 #include "shell/shellservices.h"
 #include "shell/shellviews.h"
 #include "ui/models/overlayviewmodel.h"
+#include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
 #include "ui/uiengine.h"
@@ -195,6 +196,8 @@ int main(int argc, char *argv[])
          },
          scheduler});
     ui.provide("Permissions", &permissionCheckers);
+    PermissionGrants permissionGrants(accessibilityPlatform, workspace);
+    ui.provide("PermissionGrants", &permissionGrants);
     ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
