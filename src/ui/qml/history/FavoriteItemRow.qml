@@ -9,12 +9,14 @@ Rectangle {
 
     // FavoritesViewModel
     required property QtObject screen
+    required property int index
     required property string recordId
     required property string skillName
     required property string date
     required property string inputPreview
     required property string outputPreview
 
+    objectName: "row" + index
     implicitHeight: layout.implicitHeight + 32
     radius: 10
     color: DSColors.controlBackground

@@ -11,6 +11,7 @@ Rectangle {
 
     // HistoryViewModel
     required property QtObject screen
+    required property int index
     // Roles of the row's record.
     required property string recordId
     required property string skillName
@@ -22,6 +23,7 @@ Rectangle {
     required property bool isSelected
     readonly property bool isSelectionMode: screen.isSelectionMode
 
+    objectName: "row" + index
     implicitHeight: layout.implicitHeight + 32
     radius: 14
     color: DSColors.controlBackground

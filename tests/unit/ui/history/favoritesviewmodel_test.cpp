@@ -53,7 +53,7 @@ TEST_F(FavoritesViewModelTest, LoadsTheFirstPageOfFiftyIntoItsStates)
         transport.onNextSend([&] { whileLoading = model.content(); });
         transport.reply(each.status, each.answer);
         model.appear();
-        EXPECT_EQ(transport.requestLines().last(), QStringLiteral("GET /api/v1/favorites?limit=50&offset=0"));
+        EXPECT_EQ(requestLines().last(), QStringLiteral("GET /api/v1/favorites?limit=50&offset=0"));
         EXPECT_EQ(whileLoading, Content::Loading);
         EXPECT_EQ(model.content(), each.after);
         EXPECT_EQ(model.errorMessage(), each.errorMessage);
@@ -67,7 +67,7 @@ TEST_F(FavoritesViewModelTest, RemoveInARowTakesItOutOnceTheBackendAgrees)
     transport.onNextSend([&] { stillListedWhileSent = model.items()->find(QStringLiteral("f2")) != nullptr; });
     transport.reply(204);
     model.remove(QStringLiteral("f2"));
-    EXPECT_EQ(transport.requestLines().last(), QStringLiteral("DELETE /api/v1/favorites/f2"));
+    EXPECT_EQ(requestLines().last(), QStringLiteral("DELETE /api/v1/favorites/f2"));
     EXPECT_TRUE(stillListedWhileSent);
     EXPECT_EQ(ids(), (QStringList{QStringLiteral("f1"), QStringLiteral("f3")}));
 }

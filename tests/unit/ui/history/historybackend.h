@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+using namespace Qt::StringLiterals;
+
 // The backend of the history screens as their view models reach it: the real history service and client over a
 // scripted transport, on a manual clock, with the clipboard they copy to.
 struct HistoryBackend
@@ -20,19 +22,19 @@ struct HistoryBackend
     // A history record "h<n>" as the backend sends it.
     static QJsonObject historyRecord(int n, bool favorited = false)
     {
-        return {{"id", QStringLiteral("h%1").arg(n)},
-                {"user_id", "u1"},
-                {"input_text", QStringLiteral("prompt %1").arg(n)},
-                {"output_text", QStringLiteral("improved prompt %1").arg(n)},
-                {"tokens_used", 10 + n},
-                {"created_at", "2025-03-01T10:00:00Z"},
-                {"skill_name", "Code"},
-                {"is_favorited", favorited}};
+        return {{u"id"_s, QStringLiteral("h%1").arg(n)},
+                {u"user_id"_s, u"u1"_s},
+                {u"input_text"_s, QStringLiteral("prompt %1").arg(n)},
+                {u"output_text"_s, QStringLiteral("improved prompt %1").arg(n)},
+                {u"tokens_used"_s, 10 + n},
+                {u"created_at"_s, u"2025-03-01T10:00:00Z"_s},
+                {u"skill_name"_s, u"Code"_s},
+                {u"is_favorited"_s, favorited}};
     }
 
     static QByteArray historyPage(const QJsonArray &records)
     {
-        return QJsonDocument(QJsonObject{{"history", records}, {"limit", 50}, {"offset", 0}}).toJson();
+        return QJsonDocument(QJsonObject{{u"history"_s, records}, {u"limit"_s, 50}, {u"offset"_s, 0}}).toJson();
     }
 
     // A page of the records h1..h<count>; those in `favorites` are marked.
@@ -50,41 +52,41 @@ struct HistoryBackend
     {
         QJsonArray favorites;
         for (const int n : numbers) {
-            favorites.append(QJsonObject{{"id", QStringLiteral("f%1").arg(n)},
-                                         {"user_id", "u1"},
-                                         {"history_id", QStringLiteral("h%1").arg(n)},
-                                         {"created_at", "2025-03-02T10:00:00Z"},
-                                         {"input_text", QStringLiteral("prompt %1").arg(n)},
-                                         {"output_text", QStringLiteral("improved prompt %1").arg(n)},
-                                         {"tokens_used", 10 + n}});
+            favorites.append(QJsonObject{{u"id"_s, QStringLiteral("f%1").arg(n)},
+                                         {u"user_id"_s, u"u1"_s},
+                                         {u"history_id"_s, QStringLiteral("h%1").arg(n)},
+                                         {u"created_at"_s, u"2025-03-02T10:00:00Z"_s},
+                                         {u"input_text"_s, QStringLiteral("prompt %1").arg(n)},
+                                         {u"output_text"_s, QStringLiteral("improved prompt %1").arg(n)},
+                                         {u"tokens_used"_s, 10 + n}});
         }
-        return QJsonDocument(QJsonObject{{"favorites", favorites},
-                                         {"total", static_cast<qint64>(numbers.size())},
-                                         {"limit", 50},
-                                         {"offset", 0}})
+        return QJsonDocument(QJsonObject{{u"favorites"_s, favorites},
+                                         {u"total"_s, static_cast<qint64>(numbers.size())},
+                                         {u"limit"_s, 50},
+                                         {u"offset"_s, 0}})
             .toJson();
     }
 
     static QByteArray deleted(qint64 count)
     {
-        return QJsonDocument(QJsonObject{{"deleted_count", count}, {"message", "Deleted"}}).toJson();
+        return QJsonDocument(QJsonObject{{u"deleted_count"_s, count}, {u"message"_s, u"Deleted"_s}}).toJson();
     }
 
     static QByteArray favorite(int n)
     {
-        return QJsonDocument(QJsonObject{{"id", QStringLiteral("f%1").arg(n)},
-                                         {"user_id", "u1"},
-                                         {"history_id", QStringLiteral("h%1").arg(n)},
-                                         {"created_at", "2025-03-02T10:00:00Z"},
-                                         {"input_text", "i"},
-                                         {"output_text", "o"},
-                                         {"tokens_used", 1}})
+        return QJsonDocument(QJsonObject{{u"id"_s, QStringLiteral("f%1").arg(n)},
+                                         {u"user_id"_s, u"u1"_s},
+                                         {u"history_id"_s, QStringLiteral("h%1").arg(n)},
+                                         {u"created_at"_s, u"2025-03-02T10:00:00Z"_s},
+                                         {u"input_text"_s, u"i"_s},
+                                         {u"output_text"_s, u"o"_s},
+                                         {u"tokens_used"_s, 1}})
             .toJson();
     }
 
     static QByteArray failure(const char *detail)
     {
-        return QJsonDocument(QJsonObject{{"detail", detail}}).toJson();
+        return QJsonDocument(QJsonObject{{u"detail"_s, QString::fromUtf8(detail)}}).toJson();
     }
 
     QByteArray methodOf(qsizetype index) const { return transport.requests().at(index).method; }

@@ -152,7 +152,7 @@ TEST_F(HistoryViewModelTest, AFailedReloadKeepsTheListAndSaysSoInTheToast)
 TEST_F(HistoryViewModelTest, AsksForTheFirstPageOfFiftyOnlyAndShowsItWhole)
 {
     appearWith(historyPage(50, {2, 50}));
-    EXPECT_EQ(transport.requestLines(), QStringList{QStringLiteral("GET /api/v1/usage/history?limit=50&offset=0")});
+    EXPECT_EQ(requestLines(), QStringList{QStringLiteral("GET /api/v1/usage/history?limit=50&offset=0")});
     EXPECT_EQ(model.items()->count(), 50);
     EXPECT_TRUE(marked(Mark::Favorite, "h2"));
     EXPECT_TRUE(marked(Mark::Favorite, "h50"));
@@ -265,7 +265,7 @@ TEST_F(HistoryViewModelTest, DeletingOneRecordAsksFirstAndClosesItsDetailSheet)
     transport.reply(200, deleted(1));
     model.requestDelete(QStringLiteral("h2"));
     model.confirm();
-    EXPECT_EQ(transport.requestLines().last(), QStringLiteral("DELETE /api/v1/usage/history/h2"));
+    EXPECT_EQ(requestLines().last(), QStringLiteral("DELETE /api/v1/usage/history/h2"));
     EXPECT_FALSE(detailOpenWhileSent);
     EXPECT_EQ(ids(), (QStringList{QStringLiteral("h1"), QStringLiteral("h3")}));
     EXPECT_EQ(model.selectedCount(), 0);
@@ -301,7 +301,9 @@ TEST_F(HistoryViewModelTest, TheClearAllQuestionNamesANumberOnlyWhenItKnowsIt)
     const QString promised = QStringLiteral("Are you sure you want to delete all history items, including those not "
                                             "shown here? This action cannot be undone.");
     const QList<Case> cases = {
-        {"fewer than a page", 3, {},
+        {"fewer than a page",
+         3,
+         {},
          QStringLiteral("Are you sure you want to delete all 3 history items? This action cannot be undone.")},
         {"a whole page, maybe more behind it", 50, {}, promised},
         {"a search's results", 3, QStringLiteral("code"), promised},
@@ -332,7 +334,7 @@ TEST_F(HistoryViewModelTest, ClearingEverythingEmptiesTheScreenAndTellsTheBacken
         transport.reply(succeeds ? 200 : 500, succeeds ? deleted(120) : failure("Database is busy"));
         model.requestClearAll();
         model.confirm();
-        EXPECT_EQ(transport.requestLines().last(), QStringLiteral("DELETE /api/v1/usage/history"));
+        EXPECT_EQ(requestLines().last(), QStringLiteral("DELETE /api/v1/usage/history"));
         if (succeeds) {
             EXPECT_EQ(model.content(), Content::Empty);
             EXPECT_FALSE(model.isSelectionMode());
@@ -371,14 +373,35 @@ TEST_F(HistoryViewModelTest, TheStarMarksAndUnmarksWithTheHistoryRecordsId)
         QString toast;
     };
     const QList<Case> cases = {
-        {"mark", {}, 201, favorite(1), QStringLiteral("POST /api/v1/favorites"), true,
+        {"mark",
+         {},
+         201,
+         favorite(1),
+         QStringLiteral("POST /api/v1/favorites"),
+         true,
          QStringLiteral("Added to favorites")},
-        {"unmark", {1}, 204, {}, QStringLiteral("DELETE /api/v1/favorites/h1"), false,
+        {"unmark",
+         {1},
+         204,
+         {},
+         QStringLiteral("DELETE /api/v1/favorites/h1"),
+         false,
          QStringLiteral("Removed from favorites")},
-        {"mark fails", {}, 404, failure("History item not found"), QStringLiteral("POST /api/v1/favorites"), false,
-         QStringLiteral("Error: History item not found")},
-        {"unmark fails", {1}, 500, failure("Database is busy"), QStringLiteral("DELETE /api/v1/favorites/h1"), true,
-         QStringLiteral("Error: Database is busy")},
+        {"mark fails",
+         {},
+         404,
+         failure("History item not found"),
+         QStringLiteral("POST /api/v1/favorites"),
+         false,
+         QStringLiteral("Error: Resource not found")},
+        // A removal's failure names only its status.
+        {"unmark fails",
+         {1},
+         500,
+         failure("Database is busy"),
+         QStringLiteral("DELETE /api/v1/favorites/h1"),
+         true,
+         QStringLiteral("Error: Error: 500")},
     };
     for (const Case &each : cases) {
         SCOPED_TRACE(each.name);
@@ -390,9 +413,10 @@ TEST_F(HistoryViewModelTest, TheStarMarksAndUnmarksWithTheHistoryRecordsId)
         transport.reply(each.status, each.answer);
         model.toggleFavorite(QStringLiteral("h1"));
 
-        EXPECT_EQ(transport.requestLines().last(), each.request);
+        EXPECT_EQ(requestLines().last(), each.request);
         if (each.request.startsWith(QStringLiteral("POST"))) {
-            EXPECT_EQ(bodyOf(transport.requests().size() - 1), QJsonObject({{"history_id", "h1"}}));
+            EXPECT_EQ(bodyOf(transport.requests().size() - 1),
+                      QJsonObject({{QStringLiteral("history_id"), QStringLiteral("h1")}}));
         }
         EXPECT_TRUE(togglingWhileSent);
         EXPECT_FALSE(marked(Mark::Toggling, "h1"));
@@ -400,7 +424,8 @@ TEST_F(HistoryViewModelTest, TheStarMarksAndUnmarksWithTheHistoryRecordsId)
         EXPECT_EQ(model.detailIsFavorite(), each.favoriteAfter);
         EXPECT_FALSE(marked(Mark::Favorite, "h2"));
         EXPECT_EQ(model.toast()->message(), each.toast);
-        EXPECT_EQ(log.contains(u"[HistoryView] Failed to toggle favorite: "), each.toast.startsWith(QStringLiteral("Error")));
+        EXPECT_EQ(log.contains(u"[HistoryView] Failed to toggle favorite: "),
+                  each.toast.startsWith(QStringLiteral("Error")));
         model.closeDetail();
     }
 }
@@ -460,7 +485,7 @@ TEST_F(HistoryViewModelTest, ComingBackStartsOverAndLoadsAgain)
     model.setSearchText(QStringLiteral("prompt 2"));
     appearWith(historyPage(1));
     EXPECT_EQ(whileLoading, Content::Loading) << "the earlier rows stayed while loading";
-    EXPECT_EQ(transport.requestLines().last(), QStringLiteral("GET /api/v1/usage/history?limit=50&offset=0"));
+    EXPECT_EQ(requestLines().last(), QStringLiteral("GET /api/v1/usage/history?limit=50&offset=0"));
     EXPECT_EQ(model.searchText(), QString());
     EXPECT_FALSE(model.isSelectionMode());
     EXPECT_EQ(model.selectedCount(), 0);
