@@ -1,15 +1,13 @@
-// The sign-in sub-screens over the accessibility bus, on onboarding's page and in the account tab: every control
-// of the form, a request screen and a code entry is named, and a screen reader's "Press" works on them.
+// The sign-in sub-screens over the accessibility bus, on onboarding's page and in the account tab, and the first-run
+// window's other pages: every control of the form, a request screen, a code entry, the tutorial and the permissions
+// page is named, and a screen reader's "Press" works on them.
 #include "accessibilitywalk.h"
-#include "app/onboardingmanager.h"
-#include "auth/signinrig.h"
 #include "eventpump.h"
-#include "fakes/memoryuserdefaults.h"
-#include "ui/models/onboarding/onboardingviewmodel.h"
-#include "ui/uiengine.h"
+#include "onboarding/onboardingrig.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickView>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -19,11 +17,7 @@ namespace {
 class SignInScreensAccessibilityTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_ui.provide("AppState", &rig.appState);
-        m_ui.provide("SignInFlows", &rig.flows);
-    }
+    void SetUp() override { rig.provideTo(m_ui); }
 
     // A window showing `view` (a QML object of the module); its flow.
     SignInFlowModel *show(const QByteArray &view)
@@ -34,7 +28,7 @@ protected:
                               view + "\n}\n",
                           QUrl(QStringLiteral("qrc:/signinhost.qml")));
         auto host = std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem *>(component.createWithInitialProperties(
-            {{QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(&m_pageModel)}})));
+            {{QStringLiteral("pageModel"), QVariant::fromValue<QObject *>(&rig.model)}})));
         EXPECT_NE(host, nullptr) << component.errorString().toStdString();
         if (!host) {
             return nullptr;
@@ -56,10 +50,7 @@ protected:
         EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "");
     }
 
-    SignInRig rig;
-    MemoryUserDefaults m_defaults;
-    OnboardingManager m_onboarding{m_defaults};
-    OnboardingViewModel m_pageModel{rig.appState, m_onboarding};
+    OnboardingRig rig;
     UiEngine m_ui;
     std::vector<std::unique_ptr<QQuickWindow>> m_windows;
     std::vector<std::unique_ptr<QQuickItem>> m_hosts;
@@ -95,6 +86,28 @@ TEST_F(SignInScreensAccessibilityTest, EverySubScreenNamesItsControlsAndPressesW
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Resend code")));
     EXPECT_TRUE(pumpEventsUntil(
         [&] { return !account->resendCountdown()->canResend() || !onboarding->resendCountdown()->canResend(); }));
+}
+
+TEST_F(SignInScreensAccessibilityTest, TheTutorialAndThePermissionsPageNameTheirControls)
+{
+    QQuickView *window = m_ui.view(QStringLiteral("onboarding/OnboardingWindow"),
+                                   {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&rig.model)}});
+    ASSERT_NE(window, nullptr);
+    window->show();
+    ASSERT_TRUE(pumpEventsUntil([&] { return window->isExposed(); }));
+    rig.signIn();
+    ASSERT_TRUE(waitForAccessibleControl(QStringLiteral("Next"), 5000).has_value());
+    expectEveryControlNamed();
+
+    for (const char *press : {"Next", "Back", "Next", "Next", "Next", "Continue"}) {
+        ASSERT_TRUE(pressAccessibleControl(QString::fromLatin1(press))) << press;
+        pumpEventsUntil([] { return false; }, 100);
+    }
+    ASSERT_TRUE(waitForAccessibleControl(QStringLiteral("Configure later"), 5000).has_value());
+    rig.scheduler.runPending();
+    expectEveryControlNamed();
+    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Configure later")));
+    EXPECT_TRUE(pumpEventsUntil([&] { return rig.onboarding.isOnboardingComplete(); }));
 }
 
 } // namespace
