@@ -72,7 +72,7 @@ class SignInFlowModel : public QObject
     Q_PROPERTY(int codeLength MEMBER codeLength CONSTANT)
     Q_PROPERTY(QString otpCode READ otpCode WRITE setOtpCode NOTIFY changed)
     Q_PROPERTY(bool otpHasError READ otpHasError NOTIFY changed)
-    Q_PROPERTY(ResendCountdown *resend READ resendCountdown CONSTANT)
+    Q_PROPERTY(ResendCountdown *countdown READ resendCountdown CONSTANT)
 
     Q_PROPERTY(bool googleLoading READ googleLoading NOTIFY changed)
     Q_PROPERTY(bool appleLoading READ appleLoading NOTIFY changed)

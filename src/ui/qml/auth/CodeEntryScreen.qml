@@ -82,7 +82,7 @@ ColumnLayout {
         }
     }
     OTPResendView {
-        countdown: screen.flow.resend
+        countdown: screen.flow.countdown
         Layout.alignment: Qt.AlignHCenter
         onResendRequested: {
             screen.flow.resend()
