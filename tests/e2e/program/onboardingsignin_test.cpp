@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,12 @@ class OnboardingSignIn : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A machine where nobody has signed in or finished onboarding, whatever the tests before this one left.
+        run(QStringLiteral("secret-tool"),
+            {QStringLiteral("clear"), QStringLiteral("service"), QStringLiteral("com.wordloom.supabase.auth")});
+        QSettings preferences(QStringLiteral("Wordloom"), QStringLiteral("Lumora Prompt"));
+        preferences.remove(QStringLiteral("hasCompletedOnboarding"));
+        preferences.sync();
         ASSERT_TRUE(session.startServer(TestAccount(), {QStringLiteral("--confirm-email"), QStringLiteral("on")}));
         // The program's browser is the test browser, which hands the provider's redirect back to this program.
         qputenv("PATH", QByteArray(TEST_BROWSER_DIR ":") + qgetenv("PATH"));
@@ -121,7 +128,8 @@ TEST_F(OnboardingSignIn, TheSeededUserSignsInWithAnEmailedCode)
     ASSERT_TRUE(appears(QStringLiteral("Sign in with code"))) << output();
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign in with code"), pid()));
     ASSERT_TRUE(appears(QStringLiteral("Send Code")));
-    ASSERT_TRUE(typeIntoAccessibleControl(QStringLiteral("Email"), session.account().email + QLatin1Char('\n'), pid()));
+    ASSERT_TRUE(typeIntoAccessibleControl(QStringLiteral("Email"), session.account().email, pid()));
+    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Send Code"), pid()));
     ASSERT_TRUE(appears(QStringLiteral("Enter Your Code"))) << output();
     ASSERT_TRUE(typeIntoAccessibleControl(QStringLiteral("Verification code"),
                                           mailedCode(session.account().email, QStringLiteral("magiclink")), pid()));

@@ -16,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -273,6 +274,31 @@ TEST_F(SignInScreensTest, TheDigitBoxesShowTheCodeAndMarkARejectedOne)
     };
     EXPECT_TRUE(pumpEventsUntil([&] { return boxOutline() == QColor(QStringLiteral("#ff3b30")); }));
     EXPECT_TRUE(shownItem("codeField")->property("text").toString().isEmpty());
+}
+
+TEST_F(SignInScreensTest, EnterInAFieldSubmitsItsScreen)
+{
+    for (const Surface &surface : surfaces) {
+        SCOPED_TRACE(surface.name);
+        SignInFlowModel *flow = show(surface, themes.first());
+        ASSERT_NE(flow, nullptr);
+        flow->requestSignInCode();
+        ASSERT_TRUE(
+            pumpEventsUntil([&] { return findShown(m_host.get(), QStringLiteral("requestEmail")) != nullptr; }));
+        QQuickItem *entry = findQuickItem(shownItem("requestEmail"), QStringLiteral("entry"));
+        ASSERT_NE(entry, nullptr);
+        entry->forceActiveFocus();
+        for (const QChar character : ada) {
+            QTest::keyClick(m_window.get(), character.toLatin1());
+        }
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+        rig.scheduler.runPending();
+        EXPECT_EQ(flow->screen(), SignInScreen::SignInCode);
+        rig.appState.clearPasswordlessLoginPending();
+        rig.scheduler.runPending();
+        m_window.reset();
+        m_host.reset();
+    }
 }
 
 } // namespace
