@@ -3,6 +3,7 @@
 // onboarding on the first run.
 #include "app/accessibilitymanager.h"
 #include "app/appdelegate.h"
+#include "app/commandline.h"
 #include "app/feedupdater.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
@@ -55,6 +56,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 namespace {
 
 xcb_connection_t *x11Connection(QGuiApplication &app)
@@ -92,6 +95,16 @@ QUrl updateFeedUrl()
 
 int main(int argc, char *argv[])
 {
+    // --version and --help answer without a display or a running instance.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
+    if (const std::optional<QString> answer = CommandLine::answerFor(arguments, QStringLiteral(LUMORA_VERSION))) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     // The selection, keystroke and shortcut services speak X11: on XWayland, Qt must use it too.
     if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
