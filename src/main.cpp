@@ -22,6 +22,7 @@
 #include "buildconfig.h"
 #include "platform/linux/browserwebauthsession.h"
 #include "platform/linux/desktop/desktopworkspace.h"
+#include "platform/linux/desktop/popupaccessibility.h"
 #include "platform/linux/desktop/qmlalerts.h"
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "platform/linux/desktop/qtpasteboard.h"
@@ -45,6 +46,7 @@
 #include "shell/shellservices.h"
 #include "shell/shellviews.h"
 #include "ui/models/overlayviewmodel.h"
+#include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
 #include "ui/uiengine.h"
@@ -100,6 +102,7 @@ int main(int argc, char *argv[])
     chooseQuickRenderer();
     // A widgets application: the status icon's menu is a widget.
     QApplication app(argc, argv);
+    includePopupsInAccessibilityTree();
     QGuiApplication::setOrganizationName(QStringLiteral("Wordloom"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumora Prompt"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
@@ -193,6 +196,8 @@ int main(int argc, char *argv[])
          },
          scheduler});
     ui.provide("Permissions", &permissionCheckers);
+    PermissionGrants permissionGrants(accessibilityPlatform, workspace);
+    ui.provide("PermissionGrants", &permissionGrants);
     ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.

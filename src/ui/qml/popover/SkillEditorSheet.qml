@@ -60,7 +60,7 @@ FocusScope {
             BorderedButton {
                 objectName: "cancel"
                 Layout.alignment: Qt.AlignTop
-                bordered: false
+                borderless: true
                 text: qsTr("Cancel")
                 onClicked: sheet.model.cancel()
             }
