@@ -155,7 +155,7 @@ int main(int argc, char *argv[])
     X11GlobalShortcuts shortcuts(connection);
     QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
     // The models of the shell's windows outlive the engine, whose windows bind to them until their end.
-    ShellViews views(appState);
+    ShellViews views(appState, prompts, pasteboard);
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);
@@ -185,7 +185,7 @@ int main(int argc, char *argv[])
                               [&views] { return views.window(ShellViews::popoverView); });
     AppDelegate delegate(
         {appState, scheduler, application, statusItem, notifications, shortcuts, improveFlow, alerts, services});
-    views.attach(ui, onboarding, [&delegate] { delegate.openSettingsWindow(); });
+    views.attach(ui, onboarding);
     QObject::connect(&onboarding, &OnboardingManager::isOnboardingCompleteChanged, &application, [&] {
         if (onboarding.isOnboardingComplete()) {
             Q_EMIT application.onboardingCompleted();

@@ -5,16 +5,15 @@
 
 #include <QVariant>
 
-ShellViews::ShellViews(AppState &appState)
-    : m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
+ShellViews::ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard)
+    : m_popover(appState, prompts, pasteboard)
     , m_settings(appState)
 {}
 
-void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings)
+void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding)
 {
     m_ui = &ui;
     m_onboarding = &onboarding;
-    m_openSettings = std::move(openSettings);
 }
 
 QQuickView *ShellViews::window(const QString &name)

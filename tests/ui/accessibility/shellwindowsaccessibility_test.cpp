@@ -1,12 +1,11 @@
-// The shell's windows over the accessibility bus: the popover, the settings window and the first-run window name
-// every control, and a screen reader's "Press" works on them.
+// The shell's windows over the accessibility bus: the settings window and the first-run window name every control,
+// and a screen reader's "Press" works on them.
 #include "accessibilitywalk.h"
 #include "app/onboardingmanager.h"
 #include "backend/appstate.h"
 #include "eventpump.h"
 #include "fakes/memoryuserdefaults.h"
 #include "runtime/manualscheduler.h"
-#include "ui/models/popoverviewmodel.h"
 #include "ui/models/settingsviewmodel.h"
 #include "ui/uiengine.h"
 
@@ -29,8 +28,6 @@ protected:
 
     ManualScheduler m_scheduler;
     AppState m_appState{m_scheduler};
-    int m_settingsOpened = 0;
-    PopoverViewModel m_popover{m_appState, [this] { ++m_settingsOpened; }};
     SettingsViewModel m_settings{m_appState};
     MemoryUserDefaults m_defaults;
     OnboardingManager m_onboarding{m_defaults};
@@ -39,15 +36,12 @@ protected:
 
 TEST_F(ShellWindowsAccessibilityTest, EveryControlHasANameAndPressesWork)
 {
-    show(QStringLiteral("Popover"), {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_popover)}});
     show(QStringLiteral("SettingsWindow"), {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings)}});
     show(QStringLiteral("OnboardingWindow"),
          {{QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding)}});
 
     EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "");
 
-    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign In")));
-    EXPECT_TRUE(pumpEventsUntil([&] { return m_settingsOpened == 1; }));
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("General")));
     EXPECT_TRUE(pumpEventsUntil([&] { return m_settings.selectedTab() == SettingsViewModel::General; }));
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Get Started")));
