@@ -195,7 +195,8 @@ TEST_F(HistoryScreensTest, HistoryShowsItsStatesAndFiftyRecords)
         row = firstRow(view);
         press(findQuickItem(row, QStringLiteral("favorite")));
         EXPECT_TRUE(pumpEventsUntil([&] { return !findQuickItem(row, QStringLiteral("favorite"))->isEnabled(); }));
-        EXPECT_TRUE(findQuickItem(row, QStringLiteral("spinner"))->isVisible());
+        EXPECT_TRUE(
+            findQuickItem(findQuickItem(row, QStringLiteral("favorite")), QStringLiteral("spinner"))->isVisible());
         scheduler.advance(1.0);
         EXPECT_TRUE(pumpEventsUntil([&] { return shown(view, QStringLiteral("toastText")); }));
         EXPECT_EQ(text(view, QStringLiteral("toastText")), QStringLiteral("Removed from favorites"));

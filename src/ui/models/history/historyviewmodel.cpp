@@ -220,16 +220,13 @@ void HistoryViewModel::confirm()
         if (detail()->recordId() == item) {
             closeDetail();
         }
-        startDetached(deleteOne(item), component, QStringLiteral("Deleting a record"));
+        deleteOne(item);
         return;
-    case Confirmation::DeleteSelected: {
-        const QSet<QString> &selected = items()->marked(Mark::Selected);
-        startDetached(deleteSelected(QList<QString>(selected.begin(), selected.end())), component,
-                      QStringLiteral("Deleting the selection"));
+    case Confirmation::DeleteSelected:
+        deleteSelected();
         return;
-    }
     case Confirmation::ClearAll:
-        startDetached(clearAll(), component, QStringLiteral("Clearing the history"));
+        clearAll();
         return;
     }
 }
@@ -315,20 +312,16 @@ void HistoryViewModel::deletionFinished()
     }
 }
 
-QCoro::Task<> HistoryViewModel::deleteOne(QString id)
+QCoro::Task<> HistoryViewModel::finishDeletion(QCoro::Task<DeleteResponse> deletion,
+                                               std::function<void(const DeleteResponse &)> succeeded)
 {
     const QPointer<HistoryViewModel> self(this);
-    deletionStarted();
     try {
-        QCoro::Task<DeleteResponse> deleting = m_history.deleteHistoryItem(id);
-        co_await std::move(deleting);
+        const DeleteResponse deleted = co_await std::move(deletion);
         if (!self) {
             co_return;
         }
-        items()->removeIds({id});
-        items()->setMarked(Mark::Selected, id, false);
-        items()->setMarked(Mark::Favorite, id, false);
-        toast()->show(QStringLiteral("Item deleted"));
+        succeeded(deleted);
     } catch (const std::exception &failure) {
         if (!self) {
             co_return;
@@ -338,52 +331,46 @@ QCoro::Task<> HistoryViewModel::deleteOne(QString id)
     deletionFinished();
 }
 
-QCoro::Task<> HistoryViewModel::deleteSelected(QList<QString> ids)
+void HistoryViewModel::deleteOne(const QString &id)
 {
-    const QPointer<HistoryViewModel> self(this);
     deletionStarted();
-    try {
-        QCoro::Task<DeleteResponse> deleting = m_history.deleteHistoryItems(ids);
-        const DeleteResponse deleted = co_await std::move(deleting);
-        if (!self) {
-            co_return;
-        }
-        const QSet<QString> gone(ids.begin(), ids.end());
-        items()->removeIds(gone);
-        for (const QString &id : gone) {
-            items()->setMarked(Mark::Favorite, id, false);
-        }
-        items()->clearMarks(Mark::Selected);
-        setSelectionMode(false);
-        toast()->show(QStringLiteral("%1 items deleted").arg(deleted.deletedCount));
-    } catch (const std::exception &failure) {
-        if (!self) {
-            co_return;
-        }
-        showFailure(failure);
-    }
-    deletionFinished();
+    startDetached(finishDeletion(m_history.deleteHistoryItem(id),
+                                 [this, id](const DeleteResponse &) {
+                                     items()->removeIds({id});
+                                     items()->setMarked(Mark::Selected, id, false);
+                                     items()->setMarked(Mark::Favorite, id, false);
+                                     toast()->show(QStringLiteral("Item deleted"));
+                                 }),
+                  component, QStringLiteral("Deleting a record"));
 }
 
-QCoro::Task<> HistoryViewModel::clearAll()
+void HistoryViewModel::deleteSelected()
 {
-    const QPointer<HistoryViewModel> self(this);
+    const QSet<QString> selected = items()->marked(Mark::Selected);
     deletionStarted();
-    try {
-        QCoro::Task<DeleteResponse> clearing = m_history.clearHistory();
-        const DeleteResponse cleared = co_await std::move(clearing);
-        if (!self) {
-            co_return;
-        }
-        items()->setRecords({});
-        items()->clearMarks(Mark::Favorite);
-        setSelectionMode(false);
-        toast()->show(QStringLiteral("%1 items cleared").arg(cleared.deletedCount));
-    } catch (const std::exception &failure) {
-        if (!self) {
-            co_return;
-        }
-        showFailure(failure);
-    }
-    deletionFinished();
+    startDetached(finishDeletion(m_history.deleteHistoryItems(QList<QString>(selected.begin(), selected.end())),
+                                 [this, selected](const DeleteResponse &deleted) {
+                                     items()->removeIds(selected);
+                                     for (const QString &id : selected) {
+                                         items()->setMarked(Mark::Favorite, id, false);
+                                     }
+                                     items()->clearMarks(Mark::Selected);
+                                     setSelectionMode(false);
+                                     toast()->show(QStringLiteral("%1 items deleted").arg(deleted.deletedCount));
+                                 }),
+                  component, QStringLiteral("Deleting the selection"));
+}
+
+void HistoryViewModel::clearAll()
+{
+    deletionStarted();
+    startDetached(finishDeletion(m_history.clearHistory(),
+                                 [this](const DeleteResponse &cleared) {
+                                     items()->setRecords({});
+                                     items()->clearMarks(Mark::Favorite);
+                                     items()->clearMarks(Mark::Selected);
+                                     setSelectionMode(false);
+                                     toast()->show(QStringLiteral("%1 items cleared").arg(cleared.deletedCount));
+                                 }),
+                  component, QStringLiteral("Clearing the history"));
 }

@@ -2,6 +2,12 @@
 
 #include "ui/models/history/recordscreenmodel.h"
 
+#ifndef Q_MOC_RUN
+#include "backend/wire/historyrecords.h"
+#endif
+
+#include <functional>
+
 class HistoryService;
 
 // The history screen: the user's past generations, searched as they type (one load 0.3 s after the last
@@ -91,10 +97,13 @@ protected:
 private:
 #ifndef Q_MOC_RUN
     QCoro::Task<> changeFavorite(QString id);
-    QCoro::Task<> deleteOne(QString id);
-    QCoro::Task<> deleteSelected(QList<QString> ids);
-    QCoro::Task<> clearAll();
+    // Awaits a deletion started after deletionStarted(), applies its success or tells its failure, and ends it.
+    QCoro::Task<> finishDeletion(QCoro::Task<DeleteResponse> deletion,
+                                 std::function<void(const DeleteResponse &)> succeeded);
 #endif
+    void deleteOne(const QString &id);
+    void deleteSelected();
+    void clearAll();
     void setConfirmation(Confirmation confirmation, QString itemId = {});
     void setSelectionMode(bool on);
     void deletionStarted();

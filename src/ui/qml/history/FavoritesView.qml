@@ -47,7 +47,7 @@ Item {
         onCopyRequested: root.model.copy(root.model.detail.recordId)
         onDismissed: root.model.closeDetail()
 
-        BorderedButton {
+        TintedButton {
             objectName: "detailRemove"
             symbol: "heart.slash"
             text: qsTr("Remove from Favorites")
