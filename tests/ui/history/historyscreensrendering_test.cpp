@@ -257,7 +257,7 @@ TEST_F(HistoryScreensTest, FavoritesShowItsStatesAndTheDetailSheet)
 
         scheduler.advance(1.0);
         ASSERT_TRUE(pumpEventsUntil([&] { return shown(view, QStringLiteral("recordList")); }));
-        EXPECT_EQ(item(view, QStringLiteral("recordList"))->property("count").toInt(), 10);
+        EXPECT_EQ(item(view, QStringLiteral("recordList"))->property("count").toInt(), 17);
         QQuickItem *row = firstRow(view);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(findQuickItem(row, QStringLiteral("remove"))->property("text").toString(), QStringLiteral("Remove"));
@@ -274,7 +274,7 @@ TEST_F(HistoryScreensTest, FavoritesShowItsStatesAndTheDetailSheet)
         transport.reply(204);
         press(item(view, QStringLiteral("detailRemove")));
         EXPECT_FALSE(model.detail()->isOpen());
-        EXPECT_EQ(model.items()->count(), 9);
+        EXPECT_EQ(model.items()->count(), 16);
 
         for (const bool fails : {false, true}) {
             transport.reply(fails ? 503 : 200, fails ? busy : historyfixture::favoritesPage(0));

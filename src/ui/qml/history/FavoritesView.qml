@@ -19,6 +19,11 @@ Item {
     Component.onCompleted: appearIfShown()
     onVisibleChanged: appearIfShown()
 
+    Rectangle {
+        anchors.fill: parent
+        color: DSColors.windowBackground
+    }
+
     RecordScreenContent {
         anchors.fill: parent
         model: root.model

@@ -22,6 +22,11 @@ Item {
     Component.onCompleted: appearIfShown()
     onVisibleChanged: appearIfShown()
 
+    Rectangle {
+        anchors.fill: parent
+        color: DSColors.windowBackground
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
