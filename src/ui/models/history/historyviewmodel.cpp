@@ -36,12 +36,7 @@ QCoro::Task<QList<Record>> HistoryViewModel::fetchPage()
     }
     QCoro::Task<HistoryResponse> fetching = m_history.fetchHistory(pageSize, 0, std::move(search));
     const HistoryResponse page = co_await std::move(fetching);
-    QList<Record> records;
-    records.reserve(page.history.size());
-    for (const HistoryItem &item : page.history) {
-        records.append(Record::fromHistory(item));
-    }
-    co_return records;
+    co_return recordsOf(page.history, &Record::fromHistory);
 }
 
 void HistoryViewModel::resetScreen()
@@ -87,7 +82,12 @@ void HistoryViewModel::setSearchText(const QString &text)
 void HistoryViewModel::clearSearch()
 {
     setSearchText({});
-    // Loaded now: the load the edit scheduled would ask the same again.
+    searchNow();
+}
+
+void HistoryViewModel::searchNow()
+{
+    // Loaded now: the load an edit scheduled would ask the same again.
     ++m_searchEdits;
     load();
 }
@@ -241,56 +241,30 @@ void HistoryViewModel::setConfirmation(Confirmation confirmation, QString itemId
     Q_EMIT confirmationChanged();
 }
 
-QString HistoryViewModel::confirmationTitle() const
+HistoryViewModel::Question HistoryViewModel::question() const
 {
     switch (m_confirmation) {
     case Confirmation::None:
         return {};
     case Confirmation::DeleteItem:
-        return QStringLiteral("Delete Item");
+        return {QStringLiteral("Delete Item"), QStringLiteral("Are you sure you want to delete this history item?"),
+                QStringLiteral("Delete")};
     case Confirmation::DeleteSelected:
-        return QStringLiteral("Delete Selected");
-    case Confirmation::ClearAll:
-        break;
-    }
-    return QStringLiteral("Clear All History");
-}
-
-QString HistoryViewModel::confirmationMessage() const
-{
-    switch (m_confirmation) {
-    case Confirmation::None:
-        return {};
-    case Confirmation::DeleteItem:
-        return QStringLiteral("Are you sure you want to delete this history item?");
-    case Confirmation::DeleteSelected:
-        return QStringLiteral("Are you sure you want to delete %1 selected items? This action cannot be undone.")
-            .arg(selectedCount());
+        return {QStringLiteral("Delete Selected"),
+                QStringLiteral("Are you sure you want to delete %1 selected items? This action cannot be undone.")
+                    .arg(selectedCount()),
+                QStringLiteral("Delete %1 items").arg(selectedCount())};
     case Confirmation::ClearAll:
         break;
     }
     // Only the first page is loaded: when it may not be everything, no number is promised.
-    if (showsWholeHistory()) {
-        return QStringLiteral("Are you sure you want to delete all %1 history items? This action cannot be undone.")
-            .arg(items()->count());
-    }
-    return QStringLiteral("Are you sure you want to delete all history items, including those not shown here? "
-                          "This action cannot be undone.");
-}
-
-QString HistoryViewModel::confirmationAction() const
-{
-    switch (m_confirmation) {
-    case Confirmation::None:
-        return {};
-    case Confirmation::DeleteItem:
-        return QStringLiteral("Delete");
-    case Confirmation::DeleteSelected:
-        return QStringLiteral("Delete %1 items").arg(selectedCount());
-    case Confirmation::ClearAll:
-        break;
-    }
-    return QStringLiteral("Clear All");
+    const QString message =
+        showsWholeHistory()
+            ? QStringLiteral("Are you sure you want to delete all %1 history items? This action cannot be undone.")
+                  .arg(items()->count())
+            : QStringLiteral("Are you sure you want to delete all history items, including those not shown here? "
+                             "This action cannot be undone.");
+    return {QStringLiteral("Clear All History"), message, QStringLiteral("Clear All")};
 }
 
 bool HistoryViewModel::showsWholeHistory() const

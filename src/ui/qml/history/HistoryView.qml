@@ -78,6 +78,7 @@ Item {
                             font: DSFonts.bodyMedium
                             text: root.model.searchText
                             onTextEdited: root.model.searchText = text
+                            onAccepted: root.model.searchNow()
                             Accessible.role: Accessible.EditableText
                             Accessible.name: placeholderText
                         }
