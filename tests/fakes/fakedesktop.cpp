@@ -102,7 +102,7 @@ bool FakeWorkspace::openUrl(const QUrl &url)
 bool FakeWorkspace::openSystemSettings(SettingsPane pane)
 {
     openedPanes.append(pane);
-    return true;
+    return opensSettings;
 }
 
 QString overlayStatusName(OverlayStatus status)

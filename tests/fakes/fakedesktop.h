@@ -108,6 +108,8 @@ public:
     QList<QUrl> openedUrls;
     // Whether the desktop manages to open a URL (a browser exists).
     bool opensUrls = true;
+    // Whether the desktop has a settings program for the panes.
+    bool opensSettings = true;
 
     bool openUrl(const QUrl &url) override;
     bool openSystemSettings(SettingsPane pane) override;
