@@ -23,6 +23,7 @@
 #include "platform/linux/audio/gstaudiorecorders.h"
 #include "platform/linux/browserwebauthsession.h"
 #include "platform/linux/desktop/desktopworkspace.h"
+#include "platform/linux/desktop/popupaccessibility.h"
 #include "platform/linux/desktop/qmlalerts.h"
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "platform/linux/desktop/qtpasteboard.h"
@@ -46,6 +47,7 @@
 #include "shell/shellservices.h"
 #include "shell/shellviews.h"
 #include "ui/models/overlayviewmodel.h"
+#include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
 #include "ui/models/voice/voiceinputviewmodel.h"
@@ -104,6 +106,7 @@ int main(int argc, char *argv[])
     chooseQuickRenderer();
     // A widgets application: the status icon's menu is a widget.
     QApplication app(argc, argv);
+    includePopupsInAccessibilityTree();
     QGuiApplication::setOrganizationName(QStringLiteral("Wordloom"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumora Prompt"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
@@ -197,6 +200,9 @@ int main(int argc, char *argv[])
          },
          scheduler});
     ui.provide("Permissions", &permissionCheckers);
+    PermissionGrants permissionGrants(accessibilityPlatform, workspace);
+    ui.provide("PermissionGrants", &permissionGrants);
+
     // Voice input: the recorder, and the control the dashboard's input shows.
     GstAudioRecorders audioRecorders;
     AudioRecordingManager audioRecording({audioRecorders, audioInputs, workspace, scheduler, QDir::tempPath()});

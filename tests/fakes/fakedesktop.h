@@ -108,7 +108,7 @@ public:
     QList<QUrl> openedUrls;
     // Whether the desktop manages to open a URL (a browser exists).
     bool opensUrls = true;
-    // Whether the desktop has a settings program for the panes.
+    // Whether the desktop has a settings program that opens the pane.
     bool opensSettings = true;
 
     bool openUrl(const QUrl &url) override;
