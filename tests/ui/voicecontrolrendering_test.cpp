@@ -1,25 +1,14 @@
 // The voice control drawn offscreen in each of its states, light and dark, in its regular and compact sizes: what
 // it shows and whether its button can be pressed are checked; the pictures are kept under the build folder
 // (artifacts/ui/voice-<state>-<theme>.png).
-#include "backend/apiclient.h"
-#include "backend/appstate.h"
-#include "backend/promptservice.h"
 #include "darkpalette.h"
 #include "eventpump.h"
-#include "fakes/fakeaudiorecorder.h"
-#include "fakes/fakedesktop.h"
-#include "fakes/fakehttptransport.h"
-#include "fakes/fakeidentityclient.h"
-#include "fakes/fakepermissions.h"
-#include "platform/notificationcenter.h"
 #include "quickitems.h"
-#include "runtime/manualscheduler.h"
-#include "ui/models/voice/voiceinputviewmodel.h"
 #include "ui/uiengine.h"
+#include "voicerig.h"
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTemporaryDir>
@@ -35,39 +24,6 @@ struct Theme
 };
 
 const QList<Theme> themes = {{"light", QPalette()}, {"dark", darkPalette()}};
-
-// The voice control over fakes, brought into one state.
-struct VoiceRig
-{
-    VoiceRig()
-    {
-        permission.granted = true;
-        client.setAccessToken(QStringLiteral("t"));
-        voice.setTranscribedText(QStringLiteral("Draft from before"));
-    }
-
-    void record(double seconds, float decibels)
-    {
-        voice.toggleRecording();
-        recorders.latest().power = decibels;
-        scheduler.advance(seconds);
-    }
-
-    QTemporaryDir directory;
-    FakeAudioRecorders recorders;
-    ManualScheduler scheduler;
-    FakeRecordPermission permission;
-    FakeWorkspace workspace;
-    FakeAlerts alerts;
-    NotificationCenter notifications;
-    AppState appState{scheduler};
-    FakeHttpTransport transport;
-    FakeIdentityClient identity;
-    APIClient client{QStringLiteral("http://127.0.0.1:8765"), transport, identity};
-    PromptService prompts{client, appState};
-    AudioRecordingManager recorder{{recorders, permission, workspace, scheduler, directory.path()}};
-    VoiceInputViewModel voice{{recorder, prompts, alerts, notifications}};
-};
 
 struct Expected
 {
@@ -96,10 +52,7 @@ protected:
     {
         QGuiApplication::setPalette(theme.palette);
         m_ui = std::make_unique<UiEngine>();
-        auto view = std::make_unique<QQuickView>(m_ui->engine(), nullptr);
-        view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject *>(&rig.voice)}});
-        view->setResizeMode(QQuickView::SizeViewToRootObject);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(LUMORA_VOICE_FRAME_QML)));
+        std::unique_ptr<QQuickView> view = rig.showFrame(m_ui->engine());
         EXPECT_EQ(view->status(), QQuickView::Ready);
         view->show();
         EXPECT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));
