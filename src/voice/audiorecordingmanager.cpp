@@ -27,7 +27,9 @@ AudioRecordingManager::AudioRecordingManager(Parts parts, QObject *parent)
     : QObject(parent)
     , m_parts(std::move(parts))
 {
-    checkPermission();
+    // On a later turn: the first look at the sound server may take a moment, which the program's start should not
+    // wait for.
+    m_parts.scheduler.post([self = QPointer(this)] { self ? self->checkPermission() : void(); });
 }
 
 AudioRecordingManager::~AudioRecordingManager() = default;

@@ -73,7 +73,7 @@ public:
         QString temporaryDirectory;
     };
 
-    // Checks the permission once.
+    // Checks the permission once, on a later turn of the main loop.
     explicit AudioRecordingManager(Parts parts, QObject *parent = nullptr);
     ~AudioRecordingManager() override;
 

@@ -90,6 +90,7 @@ TEST_F(AudioRecordingManagerTest, StartFailuresEndInTheErrorStateWithTheirMessag
         SCOPED_TRACE(testCase.name);
         RecorderRig test;
         test.manager();
+        test.scheduler.runPending();
         testCase.arrange(test);
         test.manager().startRecording();
         EXPECT_EQ(test.manager().state(), State::Error);
@@ -253,6 +254,8 @@ TEST_F(AudioRecordingManagerTest, AFailureWhileRecordingStopsTheClockAndCancelCl
 TEST_F(AudioRecordingManagerTest, PermissionIsWhetherAnInputExistsAndRequestsAnswerOnALaterTurn)
 {
     permission.granted = false;
+    EXPECT_EQ(manager().permissionStatus(), PermissionStatus::Unknown);
+    scheduler.runPending();
     EXPECT_EQ(manager().permissionStatus(), PermissionStatus::Denied);
     permission.granted = true;
     manager().checkPermission();
