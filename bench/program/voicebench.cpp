@@ -4,7 +4,7 @@
 // level and time updates, the waveform drawn in the popover) is given as a share of one core.
 //
 // usage: voice-bench [--seconds N]   (N >= 5, default 15; runs inside tools/test-session on its own)
-#include "child.h"
+#include "benchaccount.h"
 #include "procstats.h"
 #include "support/serverorigin.h"
 #include "testsession.h"
@@ -57,20 +57,11 @@ int main(int argc, char **argv)
     const int seconds = parseSeconds(argc, argv);
     QApplication app(argc, argv);
 
-    qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
-    Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
-                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:"),
-                  QStringLiteral("--dev"), QStringLiteral("--seed-user"), email});
-    if (!server.waitForOutput("listening on")) {
-        std::fprintf(stderr, "voice-bench: wordloom-server did not start\n%s\n", server.output().constData());
+    const BenchAccount account = startSignedInAccount("voice-bench", email, password);
+    if (!account.server) {
         return 1;
     }
-    const QString origin = announcedServerOrigin(server.output());
-    if (!runToEnd(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})) {
-        std::fprintf(stderr, "voice-bench: signing in the bench account failed\n");
-        return 1;
-    }
-    markOnboardingComplete();
+    const QString &origin = account.origin;
 
     // Speech for the virtual microphone, played over and over while the program records.
     QTemporaryDir directory;

@@ -1,11 +1,25 @@
 #pragma once
 
+#include "runtime/error.h"
+
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 class AudioRecorder;
+
+// Why no recorder could be made.
+class AudioRecorderError : public Error
+{
+public:
+    explicit AudioRecorderError(QString description);
+
+    QString description() const override { return m_description; }
+
+private:
+    QString m_description;
+};
 
 // What a recorder reports once it has started; always called on the main thread, after the call that started or
 // stopped it has returned.
@@ -49,7 +63,7 @@ public:
     AudioRecorders(const AudioRecorders &) = delete;
     AudioRecorders &operator=(const AudioRecorders &) = delete;
 
-    // A recorder that will write `filePath` and report to `delegate`, which outlives it. Throws an Error whose
-    // description says why when no recorder can be made (a missing encoder, say).
+    // A recorder that will write `filePath` and report to `delegate`, which outlives it. Throws an
+    // AudioRecorderError when no recorder can be made (a missing encoder, say).
     virtual std::unique_ptr<AudioRecorder> create(const QString &filePath, AudioRecorderDelegate &delegate) = 0;
 };

@@ -19,6 +19,9 @@ Alerts::~Alerts() = default;
 Application::~Application() = default;
 ApplicationWindow::~ApplicationWindow() = default;
 AudioRecorder::~AudioRecorder() = default;
+AudioRecorderError::AudioRecorderError(QString description)
+    : m_description(std::move(description))
+{}
 AudioRecorderDelegate::~AudioRecorderDelegate() = default;
 AudioRecorders::~AudioRecorders() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;

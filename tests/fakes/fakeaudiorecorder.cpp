@@ -1,24 +1,6 @@
 #include "fakes/fakeaudiorecorder.h"
 
-#include "runtime/error.h"
-
 #include <QFile>
-
-namespace {
-
-class FakeRecorderError : public Error
-{
-public:
-    explicit FakeRecorderError(QString description)
-        : m_description(std::move(description))
-    {}
-    QString description() const override { return m_description; }
-
-private:
-    QString m_description;
-};
-
-} // namespace
 
 FakeAudioRecorder::FakeAudioRecorder(FakeAudioRecorders &owner, QString path, AudioRecorderDelegate &delegate)
     : filePath(std::move(path))
@@ -50,7 +32,7 @@ void FakeAudioRecorder::stop()
 std::unique_ptr<AudioRecorder> FakeAudioRecorders::create(const QString &filePath, AudioRecorderDelegate &delegate)
 {
     if (creationFailure) {
-        throw FakeRecorderError(*creationFailure);
+        throw AudioRecorderError(*creationFailure);
     }
     ++created;
     return std::make_unique<FakeAudioRecorder>(*this, filePath, delegate);

@@ -5,6 +5,7 @@
 #include "eventpump.h"
 #include "quickitems.h"
 #include "ui/uiengine.h"
+#include "voiceframe.h"
 #include "voicerig.h"
 
 #include <QDir>
@@ -52,7 +53,7 @@ protected:
     {
         QGuiApplication::setPalette(theme.palette);
         m_ui = std::make_unique<UiEngine>();
-        std::unique_ptr<QQuickView> view = rig.showFrame(m_ui->engine());
+        std::unique_ptr<QQuickView> view = showVoiceFrame(m_ui->engine(), &rig.voice);
         EXPECT_EQ(view->status(), QQuickView::Ready);
         view->show();
         EXPECT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));

@@ -3,6 +3,7 @@
 #include "accessibilitywalk.h"
 #include "eventpump.h"
 #include "ui/uiengine.h"
+#include "voiceframe.h"
 #include "voicerig.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ TEST(VoiceControlAccessibilityTest, EveryControlHasANameAndPressesWork)
 {
     UiEngine ui;
     VoiceRig rig;
-    std::unique_ptr<QQuickView> view = rig.showFrame(ui.engine());
+    std::unique_ptr<QQuickView> view = showVoiceFrame(ui.engine(), &rig.voice);
     ASSERT_EQ(view->status(), QQuickView::Ready);
     view->show();
     ASSERT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));

@@ -1,20 +1,9 @@
 #include "app/appdelegate.h"
-#include "backend/apiclient.h"
-#include "backend/appstate.h"
-#include "backend/promptservice.h"
-#include "fakes/fakeaudiorecorder.h"
-#include "fakes/fakedesktop.h"
-#include "fakes/fakehttptransport.h"
-#include "fakes/fakeidentityclient.h"
-#include "fakes/fakepermissions.h"
-#include "platform/notificationcenter.h"
-#include "runtime/manualscheduler.h"
-#include "ui/models/voice/voiceinputviewmodel.h"
+#include "support/voicerig.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -26,16 +15,10 @@ using RecorderState = AudioRecordingManager::State;
 const QByteArray transcriptBody = R"({"text":"write a haiku about rain","duration_seconds":2.5,"language":"en",
     "credits_remaining":41})";
 
-class VoiceInputViewModelTest : public ::testing::Test
+class VoiceInputViewModelTest : public ::testing::Test, protected VoiceRig
 {
 protected:
-    VoiceInputViewModelTest()
-    {
-        permission.granted = true;
-        client.setAccessToken(QStringLiteral("t"));
-        voice.setOnScreen(true);
-        voice.setTranscribedText(QStringLiteral("earlier text"));
-    }
+    VoiceInputViewModelTest() { voice.setOnScreen(true); }
 
     // Clicks the button to start, lets a second pass, and clicks again to stop.
     QString recordAndStop()
@@ -49,22 +32,6 @@ protected:
     }
 
     QStringList filesInDirectory() const { return QDir(directory.path()).entryList(QDir::Files); }
-
-    QTemporaryDir directory;
-    // Before the scheduler: its jobs may hold recorders.
-    FakeAudioRecorders recorders;
-    ManualScheduler scheduler;
-    FakeRecordPermission permission;
-    FakeWorkspace workspace;
-    FakeAlerts alerts;
-    NotificationCenter notifications;
-    AppState appState{scheduler};
-    FakeHttpTransport transport;
-    FakeIdentityClient identity;
-    APIClient client{QStringLiteral("http://127.0.0.1:8765"), transport, identity};
-    PromptService prompts{client, appState};
-    AudioRecordingManager recorder{{recorders, permission, workspace, scheduler, directory.path()}};
-    VoiceInputViewModel voice{{recorder, prompts, alerts, notifications}};
 };
 
 TEST_F(VoiceInputViewModelTest, TheTranscriptReplacesTheTextOnceTheFileIsCompleteAndTheFileIsDeleted)
@@ -115,7 +82,7 @@ TEST_F(VoiceInputViewModelTest, AFailedTranscriptionKeepsTheTextShowsWhyAndDelet
         const QString file = recordAndStop();
         recorders.latest().finish(true);
         scheduler.runPending();
-        EXPECT_EQ(voice.transcribedText(), QStringLiteral("earlier text"));
+        EXPECT_EQ(voice.transcribedText(), QStringLiteral("Draft from before"));
         EXPECT_EQ(voice.failureMessage(), testCase.message);
         EXPECT_FALSE(voice.isTranscribing());
         EXPECT_TRUE(voice.buttonEnabled());
@@ -168,7 +135,7 @@ TEST_F(VoiceInputViewModelTest, CancelDiscardsTheRecordingWithoutTranscribing)
     EXPECT_FALSE(QFileInfo::exists(file));
     recorders.latest().finish(true);
     EXPECT_TRUE(transport.requests().isEmpty());
-    EXPECT_EQ(voice.transcribedText(), QStringLiteral("earlier text"));
+    EXPECT_EQ(voice.transcribedText(), QStringLiteral("Draft from before"));
 }
 
 TEST_F(VoiceInputViewModelTest, WithoutAnInputTheAlertOffersTheSoundSettings)

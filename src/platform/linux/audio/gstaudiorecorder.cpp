@@ -1,6 +1,5 @@
 #include "platform/linux/audio/gstaudiorecorder.h"
 
-#include "runtime/error.h"
 #include "runtime/logger.h"
 
 #include <QPointer>
@@ -13,18 +12,6 @@
 namespace {
 
 const QString component = QStringLiteral("AudioRecorder");
-
-class RecorderSetupError : public Error
-{
-public:
-    explicit RecorderSetupError(QString description)
-        : m_description(std::move(description))
-    {}
-    QString description() const override { return m_description; }
-
-private:
-    QString m_description;
-};
 
 bool elementExists(const char *name)
 {
@@ -53,15 +40,15 @@ QString pipelineDescription()
     // fallbacks where it is missing.
     const char *source = firstInstalled({"pulsesrc", "pipewiresrc", "autoaudiosrc"});
     if (!source) {
-        throw RecorderSetupError(QStringLiteral("no audio input element is installed (gstreamer1.0-pulseaudio)"));
+        throw AudioRecorderError(QStringLiteral("no audio input element is installed (gstreamer1.0-pulseaudio)"));
     }
     const char *encoder = firstInstalled({"avenc_aac", "fdkaacenc", "voaacenc"});
     if (!encoder) {
-        throw RecorderSetupError(QStringLiteral("no AAC encoder is installed (gstreamer1.0-libav)"));
+        throw AudioRecorderError(QStringLiteral("no AAC encoder is installed (gstreamer1.0-libav)"));
     }
     for (const char *element : {"audioconvert", "audioresample", "level", "mp4mux", "filesink"}) {
         if (!elementExists(element)) {
-            throw RecorderSetupError(
+            throw AudioRecorderError(
                 QStringLiteral("the GStreamer element \"%1\" is not installed").arg(QString::fromUtf8(element)));
         }
     }
@@ -117,7 +104,7 @@ GstAudioRecorder::GstAudioRecorder(const QString &filePath, AudioRecorderDelegat
     if (!gst_init_check(nullptr, nullptr, &error)) {
         const QString reason = QString::fromUtf8(error ? error->message : "unknown error");
         g_clear_error(&error);
-        throw RecorderSetupError(QStringLiteral("GStreamer could not start: ") + reason);
+        throw AudioRecorderError(QStringLiteral("GStreamer could not start: ") + reason);
     }
     const QByteArray description = pipelineDescription().toUtf8();
     m_pipeline = gst_parse_launch(description.constData(), &error);
@@ -127,7 +114,7 @@ GstAudioRecorder::GstAudioRecorder(const QString &filePath, AudioRecorderDelegat
         if (m_pipeline) {
             gst_object_unref(m_pipeline);
         }
-        throw RecorderSetupError(reason);
+        throw AudioRecorderError(reason);
     }
     GstElement *file = gst_bin_get_by_name(GST_BIN(m_pipeline), "file");
     g_object_set(file, "location", filePath.toUtf8().constData(), nullptr);

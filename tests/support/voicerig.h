@@ -12,11 +12,10 @@
 #include "runtime/manualscheduler.h"
 #include "ui/models/voice/voiceinputviewmodel.h"
 
-#include <QQuickView>
 #include <QTemporaryDir>
 
-// The voice control's model over fakes (recorder, input, backend on a scripted transport), for drawing the control
-// in each of its states, with the frame that shows it in both sizes.
+// The voice control's model over fakes: the recorder's platform, an input that exists, alerts, sound settings and
+// the backend on a scripted transport, with a signed-in token; time on the manual clock.
 struct VoiceRig
 {
     VoiceRig()
@@ -32,16 +31,6 @@ struct VoiceRig
         voice.toggleRecording();
         recorders.latest().power = decibels;
         scheduler.advance(seconds);
-    }
-
-    // A window of `engine` showing the frame with the control in its two sizes.
-    std::unique_ptr<QQuickView> showFrame(QQmlEngine *engine)
-    {
-        auto view = std::make_unique<QQuickView>(engine, nullptr);
-        view->setInitialProperties({{QStringLiteral("model"), QVariant::fromValue<QObject *>(&voice)}});
-        view->setResizeMode(QQuickView::SizeViewToRootObject);
-        view->setSource(QUrl::fromLocalFile(QStringLiteral(LUMORA_VOICE_FRAME_QML)));
-        return view;
     }
 
     QTemporaryDir directory;
