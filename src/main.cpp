@@ -21,6 +21,7 @@
 #include "backend/appstate.h"
 #include "backend/promptservice.h"
 #include "buildconfig.h"
+#include "platform/linux/audio/gstaudiorecorders.h"
 #include "platform/linux/browserwebauthsession.h"
 #include "platform/linux/desktop/desktopworkspace.h"
 #include "platform/linux/desktop/popupaccessibility.h"
@@ -50,10 +51,13 @@
 #include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
+#include "ui/models/voice/voiceinputviewmodel.h"
 #include "ui/uiengine.h"
 #include "ui/updatewindow.h"
+#include "voice/audiorecordingmanager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -211,6 +215,12 @@ int main(int argc, char *argv[])
     ui.provide("Permissions", &permissionCheckers);
     PermissionGrants permissionGrants(accessibilityPlatform, workspace);
     ui.provide("PermissionGrants", &permissionGrants);
+
+    // Voice input: the recorder, and the control the dashboard's input shows.
+    GstAudioRecorders audioRecorders;
+    AudioRecordingManager audioRecording({audioRecorders, audioInputs, workspace, scheduler, QDir::tempPath()});
+    VoiceInputViewModel voiceInput({audioRecording, prompts, alerts, notifications});
+    ui.provide("VoiceInput", &voiceInput);
     ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.
