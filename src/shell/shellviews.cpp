@@ -5,19 +5,18 @@
 
 #include <QVariant>
 
-ShellViews::ShellViews(AppState &appState)
+ShellViews::ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard)
     : m_appState(appState)
-    , m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
+    , m_popover(appState, prompts, pasteboard)
     , m_settings(appState)
 {}
 
 ShellViews::~ShellViews() = default;
 
-void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings)
+void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding)
 {
     m_ui = &ui;
     m_onboarding = std::make_unique<OnboardingViewModel>(m_appState, onboarding);
-    m_openSettings = std::move(openSettings);
 }
 
 QQuickView *ShellViews::window(const QString &name)

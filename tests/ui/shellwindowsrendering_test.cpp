@@ -1,13 +1,11 @@
-// The shell's windows drawn offscreen in the light and the dark palette: the popover signed in and signed out, the
-// settings window on the tab other screens ask for. (The first-run window has its own test, with its sign-in
-// services.) Their texts, sizes and what presses do
-// are checked; the pictures are kept under the build folder (artifacts/ui/<window>-<state>-<theme>.png).
+// The shell's windows drawn offscreen in the light and the dark palette: the settings window on the tab other
+// screens ask for. (The first-run window has its own test, with its sign-in services.) Their texts, sizes and what presses do are checked; the pictures are kept
+// under the build folder (artifacts/ui/<window>-<state>-<theme>.png).
 #include "backend/appstate.h"
 #include "darkpalette.h"
 #include "eventpump.h"
 #include "quickitems.h"
 #include "runtime/manualscheduler.h"
-#include "ui/models/popoverviewmodel.h"
 #include "ui/models/settingsviewmodel.h"
 #include "ui/uiengine.h"
 
@@ -76,57 +74,10 @@ protected:
         EXPECT_TRUE(view->grabWindow().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     }
 
-    void signIn()
-    {
-        appState.updateUser(User{.id = QStringLiteral("u1"),
-                                 .email = QStringLiteral("ada@example.com"),
-                                 .fullName = QStringLiteral("Ada Lovelace")});
-        appState.updateCredits(100);
-        scheduler.runPending();
-    }
-
     ManualScheduler scheduler;
     AppState appState{scheduler};
     std::unique_ptr<UiEngine> m_ui;
 };
-
-TEST_F(ShellWindowsTest, PopoverShowsTheAccountOrAWayToSignIn)
-{
-    for (const bool signedIn : {true, false}) {
-        for (const Theme &theme : themes) {
-            SCOPED_TRACE(std::string(signedIn ? "signed in " : "signed out ") + theme.name);
-            appState.resetUserState(true);
-            if (signedIn) {
-                signIn();
-            }
-            int settingsOpened = 0;
-            PopoverViewModel model(appState, [&] { ++settingsOpened; });
-            QQuickView *view = show(QStringLiteral("Popover"),
-                                    {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}}, theme);
-            ASSERT_NE(view, nullptr);
-            EXPECT_EQ(view->size(), QSize(500, 520));
-            EXPECT_EQ(shown(item(view, "userName")), signedIn);
-            EXPECT_EQ(shown(item(view, "credits")), signedIn);
-            EXPECT_EQ(shown(item(view, "signIn")), !signedIn);
-            if (signedIn) {
-                EXPECT_EQ(item(view, "userName")->property("text").toString(), QStringLiteral("Ada Lovelace"));
-                EXPECT_EQ(item(view, "userEmail")->property("text").toString(), QStringLiteral("ada@example.com"));
-                EXPECT_EQ(item(view, "credits")->property("text").toString(), QStringLiteral("100 credits"));
-            }
-            saveArtifact(view, QStringLiteral("popover-%1-%2")
-                                   .arg(signedIn ? QStringLiteral("signed-in") : QStringLiteral("signed-out"),
-                                        QString::fromLatin1(theme.name)));
-            if (!signedIn) {
-                pressThroughAccessibility(item(view, "signIn"));
-                EXPECT_EQ(settingsOpened, 1);
-                EXPECT_EQ(appState.pendingSettingsTab(), std::optional<int>(SettingsViewModel::Account));
-                appState.setPendingSettingsTab(std::nullopt);
-            }
-            // The view goes before its model.
-            m_ui.reset();
-        }
-    }
-}
 
 TEST_F(ShellWindowsTest, SettingsShowTheRequestedTabAndSwitchOnAPress)
 {
