@@ -3,6 +3,7 @@
 // onboarding on the first run.
 #include "app/accessibilitymanager.h"
 #include "app/appdelegate.h"
+#include "app/commandline.h"
 #include "app/feedupdater.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
@@ -20,6 +21,7 @@
 #include "backend/appstate.h"
 #include "backend/promptservice.h"
 #include "buildconfig.h"
+#include "platform/linux/audio/gstaudiorecorders.h"
 #include "platform/linux/browserwebauthsession.h"
 #include "platform/linux/desktop/desktopworkspace.h"
 #include "platform/linux/desktop/popupaccessibility.h"
@@ -49,11 +51,16 @@
 #include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
+#include "ui/models/voice/voiceinputviewmodel.h"
 #include "ui/uiengine.h"
 #include "ui/updatewindow.h"
+#include "voice/audiorecordingmanager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -92,6 +99,16 @@ QUrl updateFeedUrl()
 
 int main(int argc, char *argv[])
 {
+    // --version and --help answer without a display or a running instance.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
+    if (const std::optional<QString> answer = CommandLine::answerFor(arguments, QStringLiteral(LUMORA_VERSION))) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     // The selection, keystroke and shortcut services speak X11: on XWayland, Qt must use it too.
     if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -198,6 +215,12 @@ int main(int argc, char *argv[])
     ui.provide("Permissions", &permissionCheckers);
     PermissionGrants permissionGrants(accessibilityPlatform, workspace);
     ui.provide("PermissionGrants", &permissionGrants);
+
+    // Voice input: the recorder, and the control the dashboard's input shows.
+    GstAudioRecorders audioRecorders;
+    AudioRecordingManager audioRecording({audioRecorders, audioInputs, workspace, scheduler, QDir::tempPath()});
+    VoiceInputViewModel voiceInput({audioRecording, prompts, alerts, notifications});
+    ui.provide("VoiceInput", &voiceInput);
     ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.

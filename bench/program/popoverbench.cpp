@@ -3,6 +3,7 @@
 // first opening and after every screen (and the skill editor) has been shown.
 //
 // usage: popover-bench [--rounds N]   (N >= 5, default 20; runs inside tools/test-session on its own)
+#include "benchaccount.h"
 #include "child.h"
 #include "popoverwatch.h"
 #include "procstats.h"
@@ -77,20 +78,11 @@ int main(int argc, char **argv)
     const int rounds = parseRounds(argc, argv);
     QApplication app(argc, argv);
 
-    qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
-    Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
-                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:"),
-                  QStringLiteral("--dev"), QStringLiteral("--seed-user"), email});
-    if (!server.waitForOutput("listening on")) {
-        std::fprintf(stderr, "popover-bench: wordloom-server did not start\n%s\n", server.output().constData());
+    const BenchAccount account = startSignedInAccount("popover-bench", email, password);
+    if (!account.server) {
         return 1;
     }
-    const QString origin = announcedServerOrigin(server.output());
-    if (!runToEnd(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})) {
-        std::fprintf(stderr, "popover-bench: signing in the bench account failed\n");
-        return 1;
-    }
-    markOnboardingComplete();
+    const QString &origin = account.origin;
     Child tray(QStringLiteral("trayer"),
                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
                 QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
