@@ -112,3 +112,37 @@ bool PopoverWatch::waitForPopover(bool mapped, int milliseconds)
         milliseconds);
     return seen;
 }
+
+QByteArray PopoverWatch::pixels(QRect area)
+{
+    xcb_get_image_reply_t *image = xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_popover, static_cast<int16_t>(area.x()),
+                      static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                      static_cast<uint16_t>(area.height()), ~0U),
+        nullptr);
+    if (image == nullptr) {
+        return {};
+    }
+    const QByteArray data(reinterpret_cast<const char *>(xcb_get_image_data(image)), xcb_get_image_data_length(image));
+    free(image);
+    return data;
+}
+
+std::optional<QRect> PopoverWatch::popoverFrame()
+{
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, m_popover), nullptr);
+    if (geometry == nullptr) {
+        return std::nullopt;
+    }
+    xcb_translate_coordinates_reply_t *place = xcb_translate_coordinates_reply(
+        m_connection, xcb_translate_coordinates(m_connection, m_popover, m_root, 0, 0), nullptr);
+    std::optional<QRect> frame;
+    if (place != nullptr) {
+        frame = QRect(place->dst_x, place->dst_y, geometry->width, geometry->height);
+    }
+    free(place);
+    free(geometry);
+    return frame;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QRect>
 
 #include <optional>
@@ -26,6 +27,10 @@ public:
     bool waitForPopover(bool mapped, int milliseconds);
     // The popover's window, once it has been mapped.
     xcb_window_t popover() const { return m_popover; }
+    // The pixels of `area` of the popover's window as the X server holds them; empty when unreadable.
+    QByteArray pixels(QRect area);
+    // Where the popover's window sits on the screen; none when unknown.
+    std::optional<QRect> popoverFrame();
 
 private:
     bool isPopover(xcb_window_t window);

@@ -2,6 +2,7 @@
 
 #include "platform/linux/desktop/popoverplacement.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -90,12 +91,22 @@ bool TrayPopover::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
-    case QEvent::KeyPress:
-        if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-            close();
-            return true;
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Escape || m_offeringEscape) {
+            return false;
         }
-        return false;
+        // The view has the first word: an open sheet or drop-down closes on Escape; otherwise the popover does.
+        QKeyEvent offered(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+        offered.setAccepted(false);
+        m_offeringEscape = true;
+        QCoreApplication::sendEvent(m_view, &offered);
+        m_offeringEscape = false;
+        if (!offered.isAccepted()) {
+            close();
+        }
+        return true;
+    }
     default:
         return false;
     }

@@ -10,7 +10,8 @@
 class QQuickView;
 
 // The popover of the status icon: a frameless window of fixed size beside the icon that closes on a click outside it
-// or on Escape. Its view is made on the first opening and shown again afterwards.
+// or on an Escape that its view leaves alone (one that closes a sheet of the view does not close the popover). Its
+// view is made on the first opening and shown again afterwards.
 class TrayPopover : public QObject
 {
     Q_OBJECT
@@ -39,4 +40,6 @@ private:
 
     std::function<QQuickView *()> m_makeView;
     QPointer<QQuickView> m_view;
+    // Set while an Escape key is being offered to the view first.
+    bool m_offeringEscape = false;
 };

@@ -19,6 +19,26 @@ ComboBox {
     valueRole: "value"
     Accessible.name: accessibleName
 
+    // Drawn from the screens' own colours, so the box reads in the light and the dark theme alike.
+    background: Rectangle {
+        implicitWidth: 120
+        implicitHeight: 26
+        radius: 6
+        color: DSColors.controlBackground
+        border.width: 1
+        border.color: picker.visualFocus ? DSColors.accent : DSColors.separator
+        opacity: picker.enabled ? 1 : 0.6
+    }
+
+    indicator: DSSymbol {
+        x: picker.width - width - 6
+        y: (picker.height - height) / 2
+        name: "chevron.right"
+        rotation: 90
+        size: 14
+        color: DSColors.secondaryLabel
+    }
+
     // The chosen entry's title; the box itself carries the accessible name and value.
     contentItem: Text {
         leftPadding: 8

@@ -230,7 +230,7 @@ ColumnLayout {
                         color: DSColors.secondaryLabel
                     }
                     Item { Layout.fillWidth: true }
-                    BorderedButton {
+                    TintedButton {
                         objectName: "copy"
                         symbol: "doc.on.doc"
                         text: qsTr("Copy")

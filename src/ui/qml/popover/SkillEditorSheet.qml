@@ -57,7 +57,7 @@ FocusScope {
                     color: DSColors.secondaryLabel
                 }
             }
-            BorderedButton {
+            TintedButton {
                 objectName: "cancel"
                 Layout.alignment: Qt.AlignTop
                 borderless: true
@@ -193,7 +193,7 @@ FocusScope {
             Layout.margins: 16
             spacing: 8
 
-            BorderedButton {
+            TintedButton {
                 objectName: "duplicate"
                 visible: sheet.model.isViewMode
                 symbol: "doc.on.doc"
@@ -201,7 +201,7 @@ FocusScope {
                 onClicked: sheet.model.duplicate()
             }
             Item { Layout.fillWidth: true }
-            BorderedButton {
+            TintedButton {
                 id: closeButton
                 objectName: "close"
                 visible: sheet.model.isViewMode
