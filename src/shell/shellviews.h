@@ -1,15 +1,19 @@
 #pragma once
 
+#include "ui/models/history/favoritesviewmodel.h"
+#include "ui/models/history/historyviewmodel.h"
 #include "ui/models/popover/popoverviewmodel.h"
 #include "ui/models/settingsviewmodel.h"
 
 #include <QString>
 
 class AppState;
+class HistoryService;
 class OnboardingManager;
 class Pasteboard;
 class PromptService;
 class QQuickView;
+class Scheduler;
 class UiEngine;
 
 // The shell's windows as views of the UI module, each given its model: the popover, the settings window and the
@@ -22,7 +26,8 @@ public:
     static inline const QString onboardingView = QStringLiteral("OnboardingWindow");
 
     // Made before the engine, so the models outlive the windows that bind to them.
-    ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard);
+    ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard, HistoryService &history,
+               Scheduler &scheduler);
 
     // Where the windows come from and what they reach: set once the engine and the application shell exist.
     void attach(UiEngine &ui, OnboardingManager &onboarding);
@@ -34,5 +39,7 @@ private:
     UiEngine *m_ui = nullptr;
     OnboardingManager *m_onboarding = nullptr;
     PopoverViewModel m_popover;
+    HistoryViewModel m_history;
+    FavoritesViewModel m_favorites;
     SettingsViewModel m_settings;
 };
