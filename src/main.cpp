@@ -19,6 +19,7 @@
 #include "auth/supabasemanager.h"
 #include "backend/apiclient.h"
 #include "backend/appstate.h"
+#include "backend/historyservice.h"
 #include "backend/promptservice.h"
 #include "buildconfig.h"
 #include "platform/linux/audio/gstaudiorecorders.h"
@@ -150,6 +151,7 @@ int main(int argc, char *argv[])
     APIClient api(serviceUrl(LUMORA_BACKEND_URL), transport, identity);
     AppState appState(scheduler);
     PromptService prompts(api, appState);
+    HistoryService history(api);
     BrowserWebAuthSession webAuth(BrowserWebAuthSession::systemBrowser(), scheduler);
     SupabaseManager supabase(identity, api, appState, prompts, webAuth);
     AuthService auth(identity, appState, api, keychain);
@@ -160,7 +162,7 @@ int main(int argc, char *argv[])
     X11GlobalShortcuts shortcuts(connection);
     QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
     // The models of the shell's windows outlive the engine, whose windows bind to them until their end.
-    ShellViews views(appState, prompts, pasteboard);
+    ShellViews views(appState, prompts, pasteboard, history, scheduler);
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);

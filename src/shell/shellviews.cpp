@@ -5,9 +5,12 @@
 
 #include <QVariant>
 
-ShellViews::ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard)
+ShellViews::ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard, HistoryService &history,
+                       Scheduler &scheduler)
     : m_appState(appState)
     , m_popover(appState, prompts, pasteboard)
+    , m_history(history, scheduler, pasteboard)
+    , m_favorites(history, scheduler, pasteboard)
     , m_settings(appState)
 {}
 
@@ -27,6 +30,8 @@ QQuickView *ShellViews::window(const QString &name)
     QVariantMap properties;
     if (name == popoverView) {
         properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_popover));
+        properties.insert(QStringLiteral("historyModel"), QVariant::fromValue<QObject *>(&m_history));
+        properties.insert(QStringLiteral("favoritesModel"), QVariant::fromValue<QObject *>(&m_favorites));
     } else if (name == settingsView) {
         properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings));
     } else if (name == onboardingView) {

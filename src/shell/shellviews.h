@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/models/history/favoritesviewmodel.h"
+#include "ui/models/history/historyviewmodel.h"
 #include "ui/models/onboarding/onboardingviewmodel.h"
 #include "ui/models/popover/popoverviewmodel.h"
 #include "ui/models/settingsviewmodel.h"
@@ -9,10 +11,12 @@
 #include <memory>
 
 class AppState;
+class HistoryService;
 class OnboardingManager;
 class Pasteboard;
 class PromptService;
 class QQuickView;
+class Scheduler;
 class UiEngine;
 
 // The shell's windows as views of the UI module, each given its model: the popover, the settings window and the
@@ -25,7 +29,8 @@ public:
     static inline const QString onboardingView = QStringLiteral("onboarding/OnboardingWindow");
 
     // Made before the engine, so the models outlive the windows that bind to them.
-    ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard);
+    ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard, HistoryService &history,
+               Scheduler &scheduler);
     ~ShellViews();
 
     // Where the windows come from and what they reach: set once the engine and the application shell exist.
@@ -39,5 +44,7 @@ private:
     UiEngine *m_ui = nullptr;
     std::unique_ptr<OnboardingViewModel> m_onboarding;
     PopoverViewModel m_popover;
+    HistoryViewModel m_history;
+    FavoritesViewModel m_favorites;
     SettingsViewModel m_settings;
 };

@@ -195,7 +195,7 @@ TEST_F(HistoryScreensTest, HistoryShowsItsStatesAndFiftyRecords)
         EXPECT_EQ(text(view, QStringLiteral("confirmationAction")), QStringLiteral("Delete 2 items"));
         saveArtifact(view, QStringLiteral("history"), QStringLiteral("confirm-delete-selected"), theme);
         press(item(view, QStringLiteral("confirmationCancel")));
-        EXPECT_EQ(model.confirmation(), HistoryViewModel::Confirmation::None);
+        EXPECT_TRUE(pumpEventsUntil([&] { return model.confirmation() == HistoryViewModel::Confirmation::None; }));
         press(item(view, QStringLiteral("selectMode")));
 
         // A favourite change on its way: the button turns to a spinner and refuses presses.

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Window
 import QtQuick.Controls
 import QtQuick.Layouts
 import Lumora.Ui
@@ -15,12 +16,20 @@ Item {
     implicitWidth: 500
     implicitHeight: 472
 
+    // On screen: shown in a window that is itself shown.
     function appearIfShown() {
-        if (visible)
+        if (visible && Window.window && Window.window.visible)
             model.appear()
     }
     Component.onCompleted: appearIfShown()
     onVisibleChanged: appearIfShown()
+    // The window opening again (the popover shown anew) is an appearance too.
+    Connections {
+        target: root.Window.window
+        function onVisibleChanged() {
+            root.appearIfShown()
+        }
+    }
 
     Rectangle {
         anchors.fill: parent

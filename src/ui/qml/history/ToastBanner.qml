@@ -45,6 +45,8 @@ Item {
         height: message.implicitHeight + 24
         y: toast.shown ? 0 : toast.height
         opacity: toast.shown ? 1 : 0
+        // Gone for screen readers too once it has faded out.
+        visible: opacity > 0
         radius: 20
         color: DSColors.withAlpha(DSColors.windowBackground, 0.97)
         border.width: 1

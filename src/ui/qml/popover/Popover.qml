@@ -10,6 +10,9 @@ Rectangle {
 
     // PopoverViewModel
     required property QtObject model
+    // HistoryViewModel and FavoritesViewModel; without them those tabs stay empty.
+    property QtObject historyModel: null
+    property QtObject favoritesModel: null
 
     width: 500
     height: 520
@@ -54,14 +57,20 @@ Rectangle {
                 popover: root.model
             }
 
-            // The history screen goes here.
-            Item {
+            Loader {
                 objectName: "historyPage"
+                active: root.historyModel !== null
+                sourceComponent: HistoryView {
+                    model: root.historyModel
+                }
             }
 
-            // The favourites screen goes here.
-            Item {
+            Loader {
                 objectName: "favoritesPage"
+                active: root.favoritesModel !== null
+                sourceComponent: FavoritesView {
+                    model: root.favoritesModel
+                }
             }
 
             SkillsScreen {
