@@ -147,6 +147,12 @@ TEST_F(VoiceControlRenderingTest, TheButtonsStartStopAndCancel)
     std::unique_ptr<QQuickView> view = show(rig, themes.first());
     QQuickItem *control = item(view->rootObject(), "regular");
     ASSERT_NE(control, nullptr);
+    // Only a control on screen starts recording when the voice shortcut is pressed.
+    EXPECT_TRUE(pumpEventsUntil([&] { return rig.voice.onScreen(); }));
+    view->hide();
+    EXPECT_TRUE(pumpEventsUntil([&] { return !rig.voice.onScreen(); }));
+    view->show();
+    EXPECT_TRUE(pumpEventsUntil([&] { return rig.voice.onScreen(); }));
     QMetaObject::invokeMethod(item(control, "microphoneButton"), "clicked");
     EXPECT_TRUE(rig.voice.isRecording());
     ASSERT_TRUE(pumpEventsUntil([&] { return item(control, "cancelRecordingButton")->isVisible(); }));

@@ -194,6 +194,22 @@ ColumnLayout {
                         implicitHeight: childrenRect.height
                         width: implicitWidth
                         height: implicitHeight
+
+                        // The program provides the control's model; a dashboard drawn without it has none.
+                        Loader {
+                            active: typeof VoiceInput !== "undefined" && VoiceInput !== null
+                            sourceComponent: VoiceInputView {
+                                model: VoiceInput
+                                compact: true
+
+                                Connections {
+                                    target: VoiceInput
+                                    function onTranscriptionCompleted(text) {
+                                        dashboard.model.inputText = text
+                                    }
+                                }
+                            }
+                        }
                     }
                 }
             }
