@@ -4,6 +4,7 @@
 #include "app/accessibilitymanager.h"
 #include "app/appdelegate.h"
 #include "app/feedupdater.h"
+#include "app/generalpreferences.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
@@ -37,6 +38,7 @@
 #include "platform/linux/x11/x11activewindow.h"
 #include "platform/linux/x11/x11globalshortcuts.h"
 #include "platform/linux/x11/xtestkeyboardevents.h"
+#include "platform/linux/xdgautostart.h"
 #include "platform/notificationcenter.h"
 #include "platform/qtnetwork/qnetworkhttptransport.h"
 #include "runtime/logger.h"
@@ -46,12 +48,16 @@
 #include "shell/shellviews.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/permissions/permissiongrants.h"
+#include "ui/models/settings/generalsettingsmodel.h"
+#include "ui/models/settings/instructionssettingsmodel.h"
+#include "ui/models/settings/shortcutsettingsmodel.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
 #include "ui/uiengine.h"
 #include "ui/updatewindow.h"
 
 #include <QApplication>
+#include <QQuickView>
 #include <QTimer>
 
 namespace {
@@ -139,8 +145,19 @@ int main(int argc, char *argv[])
     XTestKeyboardEvents keyboard(connection, scheduler);
     X11GlobalShortcuts shortcuts(connection);
     QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
+    // The user's preferences, and the skill they start with.
+    SettingsFileUserDefaults userDefaults;
+    appState.setSelectedSkill(GeneralPreferences::defaultSkill(userDefaults));
+    XdgAutostart launchAtLogin(XdgAutostart::userConfigHome(), QCoreApplication::applicationFilePath());
     // The models of the shell's windows outlive the engine, whose windows bind to them until their end.
     ShellViews views(appState);
+    std::function<void()> showAbout;
+    InstructionsSettingsModel instructionsSettings(appState, prompts);
+    GeneralSettingsModel generalSettings(userDefaults, launchAtLogin,
+                                         {QStringLiteral(LUMORA_VERSION), QStringLiteral(LUMORA_BUILD_NUMBER),
+                                          QStringLiteral(LUMORA_LICENSE), QStringLiteral(LUMORA_PROJECT_URL)},
+                                         [&showAbout] { showAbout ? showAbout() : void(); });
+    ShortcutSettingsModel shortcutSettings(shortcuts);
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);
@@ -151,11 +168,23 @@ int main(int argc, char *argv[])
     OverlayWindowController overlay(overlayPanel, scheduler);
     OverlayViewModel overlayView(overlay);
     ui.provide("AppState", &appState);
+    ui.provide("GeneralSettings", &generalSettings);
+    ui.provide("InstructionsSettings", &instructionsSettings);
+    ui.provide("ShortcutSettings", &shortcutSettings);
+    showAbout = [&ui, &generalSettings] {
+        QQuickView *about = ui.view(QStringLiteral("settings/AboutWindow"),
+                                    {{QStringLiteral("about"), QVariant::fromValue<QObject *>(&generalSettings)}});
+        if (about != nullptr) {
+            about->setTitle(QStringLiteral("About Lumora Prompt"));
+            about->show();
+            about->raise();
+            about->requestActivate();
+        }
+    };
     ui.provide("Overlay", &overlayView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
 
-    // The user's preferences and what they decide: onboarding progress. Self-update starts with its manager.
-    SettingsFileUserDefaults userDefaults;
+    // Onboarding progress from the preferences. Self-update starts with its manager.
     OnboardingManager onboarding(userDefaults);
     FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
     UpdaterManager updaterManager(updater);

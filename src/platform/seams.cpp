@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
+#include "platform/launchatlogin.h"
 #include "platform/overlaypanel.h"
 #include "platform/pasteboard.h"
 #include "platform/recordpermission.h"
@@ -19,6 +20,7 @@ Application::~Application() = default;
 ApplicationWindow::~ApplicationWindow() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;
+LaunchAtLogin::~LaunchAtLogin() = default;
 OverlayPanel::~OverlayPanel() = default;
 Pasteboard::~Pasteboard() = default;
 RecordPermission::~RecordPermission() = default;

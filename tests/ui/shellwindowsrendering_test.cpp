@@ -1,5 +1,5 @@
-// The shell's windows drawn offscreen in the light and the dark palette: the popover signed in and signed out, the
-// settings window on the tab other screens ask for, the first-run window. Their texts, sizes and what presses do
+// The shell's windows drawn offscreen in the light and the dark palette: the popover signed in and signed out and
+// the first-run window (the settings window has its own test). Their texts, sizes and what presses do
 // are checked; the pictures are kept under the build folder (artifacts/ui/<window>-<state>-<theme>.png).
 #include "app/onboardingmanager.h"
 #include "backend/appstate.h"
@@ -126,31 +126,6 @@ TEST_F(ShellWindowsTest, PopoverShowsTheAccountOrAWayToSignIn)
             // The view goes before its model.
             m_ui.reset();
         }
-    }
-}
-
-TEST_F(ShellWindowsTest, SettingsShowTheRequestedTabAndSwitchOnAPress)
-{
-    for (const Theme &theme : themes) {
-        SCOPED_TRACE(theme.name);
-        SettingsViewModel model(appState);
-        appState.setPendingSettingsTab(SettingsViewModel::Shortcuts);
-        QQuickView *view = show(QStringLiteral("SettingsWindow"),
-                                {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&model)}}, theme);
-        ASSERT_NE(view, nullptr);
-        EXPECT_EQ(view->size(), QSize(520, 480));
-        EXPECT_EQ(model.selectedTab(), SettingsViewModel::Shortcuts);
-        EXPECT_TRUE(shown(item(view, "pageShortcuts")));
-        EXPECT_FALSE(shown(item(view, "pageAccount")));
-        for (const char *tab : {"tabAccount", "tabInstructions", "tabShortcuts", "tabGeneral"}) {
-            EXPECT_TRUE(shown(item(view, tab))) << tab;
-        }
-        saveArtifact(view, QStringLiteral("settings-shortcuts-%1").arg(QString::fromLatin1(theme.name)));
-
-        pressThroughAccessibility(item(view, "tabGeneral"));
-        EXPECT_EQ(model.selectedTab(), SettingsViewModel::General);
-        EXPECT_TRUE(pumpEventsUntil([&] { return shown(item(view, "pageGeneral")); }));
-        m_ui.reset();
     }
 }
 

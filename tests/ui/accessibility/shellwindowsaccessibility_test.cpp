@@ -6,6 +6,7 @@
 #include "eventpump.h"
 #include "fakes/memoryuserdefaults.h"
 #include "runtime/manualscheduler.h"
+#include "settingswindowrig.h"
 #include "ui/models/popoverviewmodel.h"
 #include "ui/models/settingsviewmodel.h"
 #include "ui/uiengine.h"
@@ -31,7 +32,8 @@ protected:
     AppState m_appState{m_scheduler};
     int m_settingsOpened = 0;
     PopoverViewModel m_popover{m_appState, [this] { ++m_settingsOpened; }};
-    SettingsViewModel m_settings{m_appState};
+    SettingsWindowRig m_settingsRig;
+    SettingsViewModel &m_settings = m_settingsRig.settings;
     MemoryUserDefaults m_defaults;
     OnboardingManager m_onboarding{m_defaults};
     UiEngine m_ui;
@@ -40,7 +42,9 @@ protected:
 TEST_F(ShellWindowsAccessibilityTest, EveryControlHasANameAndPressesWork)
 {
     show(QStringLiteral("Popover"), {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_popover)}});
-    show(QStringLiteral("SettingsWindow"), {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings)}});
+    m_settingsRig.provideTo(m_ui);
+    show(QStringLiteral("settings/SettingsWindow"),
+         {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings)}});
     show(QStringLiteral("OnboardingWindow"),
          {{QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding)}});
 
@@ -48,8 +52,16 @@ TEST_F(ShellWindowsAccessibilityTest, EveryControlHasANameAndPressesWork)
 
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign In")));
     EXPECT_TRUE(pumpEventsUntil([&] { return m_settingsOpened == 1; }));
-    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("General")));
-    EXPECT_TRUE(pumpEventsUntil([&] { return m_settings.selectedTab() == SettingsViewModel::General; }));
+    // Each settings tab in turn: its controls are named too.
+    for (const SettingsViewModel::Tab tab :
+         {SettingsViewModel::Instructions, SettingsViewModel::Shortcuts, SettingsViewModel::General}) {
+        const QString title = m_settings.tabTitles().at(tab);
+        ASSERT_TRUE(pressAccessibleControl(title));
+        EXPECT_TRUE(pumpEventsUntil([&] { return m_settings.selectedTab() == tab; }));
+        pumpEventsUntil([] { return false; }, 100);
+        EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "")
+            << title.toStdString();
+    }
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Get Started")));
     EXPECT_TRUE(pumpEventsUntil([&] { return m_onboarding.isOnboardingComplete(); }));
 }

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "app/permissioncheckers.h"
+#include "app/updatermanager.h"
+#include "backend/apiclient.h"
+#include "backend/appstate.h"
+#include "backend/promptservice.h"
+#include "fakes/fakedesktop.h"
+#include "fakes/fakehttptransport.h"
+#include "fakes/fakeidentityclient.h"
+#include "fakes/fakelaunchatlogin.h"
+#include "fakes/fakepermissions.h"
+#include "fakes/memoryuserdefaults.h"
+#include "platform/updater.h"
+#include "runtime/manualscheduler.h"
+#include "ui/models/permissions/permissiongrants.h"
+#include "ui/models/settings/generalsettingsmodel.h"
+#include "ui/models/settings/instructionssettingsmodel.h"
+#include "ui/models/settings/shortcutsettingsmodel.h"
+#include "ui/models/settingsviewmodel.h"
+#include "ui/uiengine.h"
+
+// A self-update service that only says whether a check may start.
+class IdleUpdater : public Updater
+{
+public:
+    int checks = 0;
+
+    void setCanCheck(bool canCheck)
+    {
+        m_canCheck = canCheck;
+        if (m_observer) {
+            m_observer(canCheck);
+        }
+    }
+
+    void start() override {}
+    bool canCheckForUpdates() const override { return m_canCheck; }
+    void observeCanCheckForUpdates(std::function<void(bool)> observer) override
+    {
+        m_observer = std::move(observer);
+        m_observer(m_canCheck);
+    }
+    void checkForUpdates() override { ++checks; }
+
+private:
+    bool m_canCheck = true;
+    std::function<void(bool)> m_observer;
+};
+
+// Everything the settings window reaches, over fakes on the manual clock; `provideTo` hands it to an engine.
+struct SettingsWindowRig
+{
+    SettingsWindowRig() { api.setAccessToken(QStringLiteral("token")); }
+
+    ManualScheduler scheduler;
+    AppState appState{scheduler};
+    FakeHttpTransport transport;
+    FakeIdentityClient identity;
+    APIClient api{QStringLiteral("http://127.0.0.1:8765"), transport, identity};
+    PromptService prompts{api, appState};
+    MemoryUserDefaults defaults;
+    FakeLaunchAtLogin launchAtLogin;
+    FakeGlobalShortcuts shortcuts;
+    FakeAccessibility accessibility;
+    FakeAccessibilitySwitch accessibilitySwitch{scheduler};
+    FakeRecordPermission recordPermission;
+    FakeWorkspace workspace;
+    IdleUpdater updater;
+    UpdaterManager updaterManager{updater};
+    PermissionCheckers checkers{{accessibility, accessibilitySwitch, recordPermission, [] { return true; }, scheduler}};
+    PermissionGrants grants{accessibility, workspace};
+    int aboutShown = 0;
+    SettingsViewModel settings{appState};
+    InstructionsSettingsModel instructions{appState, prompts};
+    GeneralSettingsModel general{defaults,
+                                 launchAtLogin,
+                                 {QStringLiteral("0.1.0"), QStringLiteral("42"), QStringLiteral("All rights reserved"),
+                                  QStringLiteral("https://lumora-prompt.example")},
+                                 [this] { ++aboutShown; }};
+    ShortcutSettingsModel shortcutSettings{shortcuts};
+
+    void provideTo(UiEngine &ui)
+    {
+        ui.provide("AppState", &appState);
+        ui.provide("GeneralSettings", &general);
+        ui.provide("InstructionsSettings", &instructions);
+        ui.provide("Permissions", &checkers);
+        ui.provide("PermissionGrants", &grants);
+        ui.provide("ShortcutSettings", &shortcutSettings);
+        ui.provide("Updater", &updaterManager);
+    }
+};
