@@ -23,6 +23,7 @@
 #include "buildconfig.h"
 #include "platform/linux/browserwebauthsession.h"
 #include "platform/linux/desktop/desktopworkspace.h"
+#include "platform/linux/desktop/popupaccessibility.h"
 #include "platform/linux/desktop/qmlalerts.h"
 #include "platform/linux/desktop/qmloverlaypanel.h"
 #include "platform/linux/desktop/qtpasteboard.h"
@@ -107,6 +108,7 @@ int main(int argc, char *argv[])
     chooseQuickRenderer();
     // A widgets application: the status icon's menu is a widget.
     QApplication app(argc, argv);
+    includePopupsInAccessibilityTree();
     QGuiApplication::setOrganizationName(QStringLiteral("Wordloom"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumora Prompt"));
     QGuiApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));

@@ -30,7 +30,15 @@ Child::Child(const QString &program, const QStringList &arguments, const QProces
 {
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    QObject::connect(&m_process, &QProcess::readyRead, [this] { m_output += m_process.readAll(); });
+    QObject::connect(&m_process, &QProcess::readyRead, [this] {
+        m_output += m_process.readAll();
+        for (qsizetype end = m_output.indexOf('\n', m_lineStart); end >= 0; end = m_output.indexOf('\n', m_lineStart)) {
+            if (m_lineObserver) {
+                m_lineObserver(m_output.mid(m_lineStart, end - m_lineStart));
+            }
+            m_lineStart = end + 1;
+        }
+    });
     m_process.start(program, arguments);
 }
 

@@ -24,10 +24,14 @@ public:
     Child &operator=(const Child &) = delete;
 
     bool waitForOutput(const QByteArray &text, int milliseconds = 15000);
+    // Called with each whole line of output as it arrives.
+    void onLine(std::function<void(const QByteArray &)> observer) { m_lineObserver = std::move(observer); }
     const QByteArray &output() const { return m_output; }
     qint64 pid() const { return m_process.processId(); }
 
 private:
     QProcess m_process;
     QByteArray m_output;
+    qsizetype m_lineStart = 0;
+    std::function<void(const QByteArray &)> m_lineObserver;
 };

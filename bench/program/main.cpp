@@ -3,10 +3,12 @@
 // each run the clipboard holds what a user copies from a browser (text, HTML and an image), owned by this process,
 // so the program saves it from another client and puts it back. The
 // server's handling time (measured separately for the same request) is subtracted to give the program's own
-// share. Also the program's resident memory after start and after the runs, and its wake-ups while idle.
+// share, and the program's log lines show where it goes. Also the program's resident memory after start and after the
+// runs, and its wake-ups while idle.
 //
 // usage: improve-bench [--runs N]   (N >= 20, default 50; runs inside tools/test-session on its own)
 #include "child.h"
+#include "phasetrace.h"
 #include "procstats.h"
 #include "servertiming.h"
 #include "stats.h"
@@ -149,6 +151,12 @@ int main(int argc, char **argv)
     std::vector<double> totals;
     std::vector<double> ownShares;
     QElapsedTimer clock;
+    PhaseTrace trace;
+    program.onLine([&](const QByteArray &line) {
+        if (clock.isValid()) {
+            trace.record(line, static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+    });
     qint64 replacedAt = -1;
     QObject::connect(&target, &QTextEdit::textChanged, [&] {
         const QString text = target.toPlainText();
@@ -168,6 +176,7 @@ int main(int argc, char **argv)
         holdUserClipboard();
         pump(200);
         replacedAt = -1;
+        trace.startRun();
         clock.start();
         keys.chord({controlKey, shiftKey, iKey});
         if (!waitUntil([&] { return replacedAt >= 0; }, 20000)) {
@@ -199,6 +208,7 @@ int main(int argc, char **argv)
                 own.p95 <= goalMs ? "met" : "NOT met");
     std::printf("Own share beyond the improve delay: median %.1f ms, p95 %.1f ms\n", own.median - improveDelayMs,
                 own.p95 - improveDelayMs);
+    trace.print();
     std::printf("\nResident memory (VmRSS): after start %.1f MiB, after %zu improvements %.1f MiB\n",
                 static_cast<double>(rssAtStart) / 1024.0, totals.size(), static_cast<double>(rssAfter) / 1024.0);
     std::printf("Resident memory after N improvements:");

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+class Scheduler;
+
 #include <deque>
 #include <functional>
 #include <variant>
@@ -17,6 +19,8 @@ public:
     void fail(TransportError::Kind kind);
     // Runs `action` when the next scripted answer is taken, before it is delivered.
     void onNextSend(std::function<void()> action);
+    // The next scripted answer arrives only once `scheduler`'s clock has moved on by `seconds` (a request in flight).
+    void delayNextAnswer(Scheduler &scheduler, double seconds);
 
     QCoro::Task<HttpResponse> send(HttpRequest request) override;
 
@@ -29,8 +33,12 @@ private:
     {
         std::variant<HttpResponse, TransportError> answer;
         std::function<void()> action;
+        Scheduler *delayScheduler = nullptr;
+        double delay = 0;
     };
     std::deque<Scripted> m_script;
     std::function<void()> m_pendingAction;
+    Scheduler *m_pendingDelayScheduler = nullptr;
+    double m_pendingDelay = 0;
     QList<HttpRequest> m_requests;
 };

@@ -32,17 +32,17 @@ bool AccessibleControl::isInteractive() const
 
 namespace {
 
-// The walker's output for this process with `arguments` after the process id; none, with a test failure, when
-// it failed.
-std::optional<QString> walk(const QStringList &arguments)
+// The walker's output for `process` with `arguments` after the process id; none, with a test failure, when it
+// failed.
+std::optional<QString> walk(AccessibleProcess process, const QStringList &arguments)
 {
+    const qint64 pid = process != 0 ? process : QCoreApplication::applicationPid();
     QElapsedTimer waited;
     waited.start();
     for (;;) {
         QProcess walker;
-        walker.start(QStringLiteral(LUMORA_ATSPI_WALKER),
-                     QStringList{QString::number(QCoreApplication::applicationPid())} + arguments);
-        // This process answers the walker's questions: its event loop runs meanwhile.
+        walker.start(QStringLiteral(LUMORA_ATSPI_WALKER), QStringList{QString::number(pid)} + arguments);
+        // When this process is the one walked, it answers the walker's questions: its event loop runs meanwhile.
         while (walker.state() != QProcess::NotRunning && waited.elapsed() < walkTimeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
@@ -66,24 +66,78 @@ std::optional<QString> walk(const QStringList &arguments)
     }
 }
 
+// Runs xdotool with `arguments` while this process's event loop keeps running (its windows take the keys).
+bool xdotool(const QStringList &arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), arguments);
+    QElapsedTimer waited;
+    waited.start();
+    while (tool.state() != QProcess::NotRunning && waited.elapsed() < walkTimeoutMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (tool.state() != QProcess::NotRunning || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
+        tool.kill();
+        tool.waitForFinished();
+        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString()
+                      << " failed: " << tool.readAllStandardError().toStdString();
+        return false;
+    }
+    // The keys reach the window through the X server: let them arrive before the caller looks.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 100) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
 } // namespace
 
-QList<AccessibleControl> accessibleControls()
+QList<AccessibleControl> accessibleControls(AccessibleProcess process)
 {
     QList<AccessibleControl> controls;
-    const QStringList lines = walk({}).value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
+    const QStringList lines = walk(process, {}).value_or(QString()).split(u'\n', Qt::SkipEmptyParts);
     for (const QString &line : lines) {
         const QStringList fields = line.split(u'\t');
-        if (fields.size() == 4) {
-            controls.append({fields[0], fields[1], fields[2].split(u',', Qt::SkipEmptyParts), fields[3]});
+        if (fields.size() == 5) {
+            controls.append({fields[0], fields[1], fields[2].split(u',', Qt::SkipEmptyParts), fields[3], fields[4]});
         }
     }
     return controls;
 }
 
-bool pressAccessibleControl(const QString &name)
+bool pressAccessibleControl(const QString &name, AccessibleProcess process)
 {
-    return walk({QStringLiteral("--press"), name}).has_value();
+    return walk(process, {QStringLiteral("--act"), QStringLiteral("Press"), name}).has_value();
+}
+
+bool typeIntoAccessibleControl(const QString &name, const QString &text, AccessibleProcess process)
+{
+    if (!walk(process, {QStringLiteral("--act"), QStringLiteral("SetFocus"), name}).has_value()) {
+        return false;
+    }
+    return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}) &&
+           xdotool(
+               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("2"), QStringLiteral("--"), text});
+}
+
+std::optional<AccessibleControl> waitForAccessibleControl(const QString &name, int milliseconds,
+                                                          AccessibleProcess process)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        for (const AccessibleControl &control : accessibleControls(process)) {
+            if (control.name == name) {
+                return control;
+            }
+        }
+        if (waited.elapsed() >= milliseconds) {
+            return std::nullopt;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    }
 }
 
 QStringList unnamedInteractiveControls(const QList<AccessibleControl> &controls)

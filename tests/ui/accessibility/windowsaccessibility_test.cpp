@@ -128,6 +128,27 @@ TEST_F(WindowsAccessibilityTest, EveryControlOfTheGalleryHasANameAndButtonsAPres
     }
 }
 
+TEST_F(WindowsAccessibilityTest, AFieldIsReadAndFilledOverTheBusAsATestDrivingItDoes)
+{
+    QQuickView *window = show(QUrl::fromLocalFile(QStringLiteral(LUMORA_GALLERY_QML)));
+    const auto *field = window->rootObject()->findChild<QQuickItem *>(QStringLiteral("field-symbol"));
+    ASSERT_NE(field, nullptr);
+
+    const AccessibleControl *shown = find(accessibleControls(), QStringLiteral("text"), QStringLiteral("Email"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, QStringLiteral("ada@example.com"));
+
+    window->requestActivate();
+    ASSERT_TRUE(pumpEventsUntil([&] { return window->isActive(); }));
+    ASSERT_TRUE(typeIntoAccessibleControl(QStringLiteral("Email"), QStringLiteral("grace@example.com")));
+    ASSERT_TRUE(pumpEventsUntil([&] { return field->property("text").toString() == u"grace@example.com"; }));
+    const std::optional<AccessibleControl> again = waitForAccessibleControl(QStringLiteral("Email"), 5000);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->text, QStringLiteral("grace@example.com"));
+
+    EXPECT_FALSE(waitForAccessibleControl(QStringLiteral("No such control"), 0).has_value());
+}
+
 TEST_F(WindowsAccessibilityTest, TheOverlayPanelAnnouncesItsMessage)
 {
     m_overlay.showProcessing(QStringLiteral("Improving prompt..."));

@@ -1,0 +1,58 @@
+import QtQuick
+import Lumora.Ui
+
+// The favourites screen: the marked records with copy, remove and the detail sheet, and the toast that tells a
+// failed removal. It starts over and loads each time it comes on screen.
+Item {
+    id: root
+
+    // FavoritesViewModel
+    required property QtObject model
+
+    implicitWidth: 500
+    implicitHeight: 472
+
+    function appearIfShown() {
+        if (visible)
+            model.appear()
+    }
+    Component.onCompleted: appearIfShown()
+    onVisibleChanged: appearIfShown()
+
+    RecordScreenContent {
+        anchors.fill: parent
+        model: root.model
+        loadingText: qsTr("Loading favorites...")
+        failedTitle: qsTr("Failed to load favorites")
+        emptySymbol: "heart"
+        emptyTitle: qsTr("No favorites yet")
+        emptyDescription: qsTr("Add prompts to favorites from History to access them quickly")
+        rowSpacing: 8
+        delegate: FavoriteItemRow {
+            screen: root.model
+            x: 16
+            width: ListView.view.width - 32
+        }
+    }
+
+    ToastBanner {
+        source: root.model.toast
+    }
+
+    RecordDetailSheet {
+        objectName: "detailSheet"
+        detail: root.model.detail
+        title: qsTr("Favorite Prompt")
+        titleSymbol: "heart.fill"
+        onCopyRequested: root.model.copy(root.model.detail.recordId)
+        onDismissed: root.model.closeDetail()
+
+        BorderedButton {
+            objectName: "detailRemove"
+            symbol: "heart.slash"
+            text: qsTr("Remove from Favorites")
+            tint: DSColors.error
+            onClicked: root.model.removeShownDetail()
+        }
+    }
+}
