@@ -18,7 +18,6 @@
 #include "ui/models/settings/instructionssettingsmodel.h"
 #include "ui/models/settings/shortcutsettingsmodel.h"
 #include "ui/models/settingsviewmodel.h"
-#include "ui/uiengine.h"
 
 // A self-update service that only says whether a check may start.
 class IdleUpdater : public Updater
@@ -48,7 +47,7 @@ private:
     std::function<void(bool)> m_observer;
 };
 
-// Everything the settings window reaches, over fakes on the manual clock; `provideTo` hands it to an engine.
+// Everything the settings window reaches, over fakes on the manual clock; `provideTo` hands it to a UiEngine.
 struct SettingsWindowRig
 {
     SettingsWindowRig() { api.setAccessToken(QStringLiteral("token")); }
@@ -80,7 +79,9 @@ struct SettingsWindowRig
                                  [this] { ++aboutShown; }};
     ShortcutSettingsModel shortcutSettings{shortcuts};
 
-    void provideTo(UiEngine &ui)
+    // Hands everything to a UiEngine's views.
+    template <typename Engine>
+    void provideTo(Engine &ui)
     {
         ui.provide("AppState", &appState);
         ui.provide("GeneralSettings", &general);

@@ -7,6 +7,7 @@
 #include "qtprinters.h"
 #include "quickitems.h"
 #include "settingswindowrig.h"
+#include "ui/uiengine.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
