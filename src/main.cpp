@@ -49,6 +49,7 @@
 #include "shell/shellviews.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/permissions/permissiongrants.h"
+#include "ui/models/settings/accountsettingsmodel.h"
 #include "ui/models/settings/generalsettingsmodel.h"
 #include "ui/models/settings/instructionssettingsmodel.h"
 #include "ui/models/settings/shortcutsettingsmodel.h"
@@ -155,6 +156,7 @@ int main(int argc, char *argv[])
     ShellViews views(appState);
     std::function<void()> showAbout;
     InstructionsSettingsModel instructionsSettings(appState, prompts);
+    AccountSettingsModel accountSettings(appState, prompts, supabase, auth, scheduler);
     GeneralSettingsModel generalSettings(userDefaults, launchAtLogin,
                                          {QStringLiteral(LUMORA_VERSION), QStringLiteral(LUMORA_BUILD_NUMBER),
                                           QStringLiteral(LUMORA_LICENSE), QStringLiteral(LUMORA_PROJECT_URL)},
@@ -169,6 +171,7 @@ int main(int argc, char *argv[])
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
     OverlayViewModel overlayView(overlay);
+    ui.provide("AccountSettings", &accountSettings);
     ui.provide("AppState", &appState);
     ui.provide("GeneralSettings", &generalSettings);
     ui.provide("InstructionsSettings", &instructionsSettings);

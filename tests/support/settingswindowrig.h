@@ -2,18 +2,23 @@
 
 #include "app/permissioncheckers.h"
 #include "app/updatermanager.h"
+#include "auth/authservice.h"
+#include "auth/supabasemanager.h"
 #include "backend/apiclient.h"
 #include "backend/appstate.h"
 #include "backend/promptservice.h"
 #include "fakes/fakedesktop.h"
 #include "fakes/fakehttptransport.h"
 #include "fakes/fakeidentityclient.h"
+#include "fakes/fakekeychain.h"
 #include "fakes/fakelaunchatlogin.h"
 #include "fakes/fakepermissions.h"
+#include "fakes/fakewebauthsession.h"
 #include "fakes/memoryuserdefaults.h"
 #include "platform/updater.h"
 #include "runtime/manualscheduler.h"
 #include "ui/models/permissions/permissiongrants.h"
+#include "ui/models/settings/accountsettingsmodel.h"
 #include "ui/models/settings/generalsettingsmodel.h"
 #include "ui/models/settings/instructionssettingsmodel.h"
 #include "ui/models/settings/shortcutsettingsmodel.h"
@@ -58,6 +63,10 @@ struct SettingsWindowRig
     FakeIdentityClient identity;
     APIClient api{QStringLiteral("http://127.0.0.1:8765"), transport, identity};
     PromptService prompts{api, appState};
+    FakeWebAuthSession webAuth;
+    FakeKeychain keychain;
+    SupabaseManager supabase{identity, api, appState, prompts, webAuth};
+    AuthService auth{identity, appState, api, keychain};
     MemoryUserDefaults defaults;
     FakeLaunchAtLogin launchAtLogin;
     FakeGlobalShortcuts shortcuts;
@@ -72,6 +81,7 @@ struct SettingsWindowRig
     int aboutShown = 0;
     SettingsViewModel settings{appState};
     InstructionsSettingsModel instructions{appState, prompts};
+    AccountSettingsModel account{appState, prompts, supabase, auth, scheduler};
     GeneralSettingsModel general{defaults,
                                  launchAtLogin,
                                  {QStringLiteral("0.1.0"), QStringLiteral("42"), QStringLiteral("All rights reserved"),
@@ -83,6 +93,7 @@ struct SettingsWindowRig
     template <typename Engine>
     void provideTo(Engine &ui)
     {
+        ui.provide("AccountSettings", &account);
         ui.provide("AppState", &appState);
         ui.provide("GeneralSettings", &general);
         ui.provide("InstructionsSettings", &instructions);

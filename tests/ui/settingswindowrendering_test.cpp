@@ -141,6 +141,50 @@ TEST_F(SettingsWindowTest, AccountTabSignedOutOffersTheSignInForms)
     }
 }
 
+TEST_F(SettingsWindowTest, AccountTabSignedInShowsTheProfileAndThePasswordForms)
+{
+    for (const Theme &theme : themes) {
+        SCOPED_TRACE(theme.name);
+        selectTab(SettingsViewModel::Account);
+        signIn(std::nullopt);
+        ASSERT_NE(show(theme), nullptr);
+        EXPECT_TRUE(shown("accountProfile"));
+        EXPECT_FALSE(shown("signedOutForms"));
+        EXPECT_EQ(text("accountName"), QStringLiteral("Ada"));
+        EXPECT_EQ(text("accountEmail"), QStringLiteral("ada@example.com"));
+        EXPECT_EQ(text("accountCredits"), QStringLiteral("100"));
+        saveArtifact(QStringLiteral("settings-account-profile"), theme);
+
+        press("editName");
+        EXPECT_TRUE(pumpEventsUntil([&] { return shown("nameField"); }));
+        saveArtifact(QStringLiteral("settings-account-editing-name"), theme);
+        account.cancelEditingName();
+
+        press("changePassword");
+        EXPECT_TRUE(pumpEventsUntil([&] { return shown("accountPassword"); }));
+        EXPECT_EQ(text("passwordTitle"), QStringLiteral("Change Password"));
+        EXPECT_FALSE(enabled("updatePassword"));
+        account.setNewPassword(QStringLiteral("12345"));
+        account.setConfirmPassword(QStringLiteral("12345"));
+        EXPECT_FALSE(enabled("updatePassword")) << "five characters are too few";
+        saveArtifact(QStringLiteral("settings-account-change-password"), theme);
+        account.cancelChangePassword();
+
+        appState.enterPasswordRecovery();
+        scheduler.runPending();
+        EXPECT_TRUE(pumpEventsUntil([&] { return text("passwordTitle") == QStringLiteral("Set New Password"); }));
+        EXPECT_FALSE(shown("cancelPassword"));
+        account.setNewPassword(QStringLiteral("123456"));
+        account.setConfirmPassword(QStringLiteral("123456"));
+        EXPECT_TRUE(pumpEventsUntil([&] { return enabled("updatePassword"); }));
+        saveArtifact(QStringLiteral("settings-account-set-new-password"), theme);
+        appState.exitPasswordRecovery();
+        account.cancelChangePassword();
+        appState.resetUserState(true);
+        m_ui.reset();
+    }
+}
+
 TEST_F(SettingsWindowTest, InstructionsCountSaveAndSayHowTheSaveWent)
 {
     for (const Theme &theme : themes) {

@@ -4,23 +4,9 @@
 #include "backend/promptservice.h"
 #include "runtime/error.h"
 #include "runtime/tasks.h"
+#include "ui/models/settings/userperceivedlength.h"
 
 #include <QPointer>
-#include <QTextBoundaryFinder>
-
-namespace {
-
-int graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0) {
-        ++count;
-    }
-    return count;
-}
-
-} // namespace
 
 InstructionsSettingsModel::InstructionsSettingsModel(AppState &appState, PromptService &prompts, QObject *parent)
     : QObject(parent)
@@ -35,7 +21,7 @@ void InstructionsSettingsModel::setInstructions(const QString &instructions)
     }
     const bool couldSave = canSave();
     m_instructions = instructions;
-    m_count = graphemeCount(instructions);
+    m_count = userPerceivedLength(instructions);
     Q_EMIT instructionsChanged();
     if (couldSave != canSave()) {
         Q_EMIT stateChanged();

@@ -3,34 +3,60 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Lumora.Ui
 
-// The account: one sub-screen at a time, chosen by the account model from the application state (signed in: the
+// The account: one sub-screen at a time, as the account model chooses from the application state (signed in: the
 // new password after a recovery, the password change or the profile; signed out: the sign-in forms).
 ScrollView {
     id: tab
 
+    // AccountSettingsModel
+    readonly property QtObject model: AccountSettings
+
     contentWidth: availableWidth
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
-    ColumnLayout {
+    Item {
         width: tab.availableWidth
-        spacing: 20
+        implicitHeight: column.implicitHeight + 48
 
-        // The signed-out sign-in forms take this place.
-        Item {
-            objectName: "signedOutForms"
-            visible: !AppState.isAuthenticated
-            Layout.fillWidth: true
-            Layout.margins: 24
-            implicitHeight: signInHint.implicitHeight
-            Label {
-                id: signInHint
-                width: parent.width
-                text: qsTr("Sign in to Lumora Prompt")
-                font: DSFonts.title2
-                color: DSColors.label
-                horizontalAlignment: Text.AlignHCenter
-                Accessible.role: Accessible.Heading
-                Accessible.name: text
+        ColumnLayout {
+            id: column
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 20
+
+            AccountProfile {
+                objectName: "accountProfile"
+                visible: tab.model.screen === AccountSettings.Profile
+                model: tab.model
+                Layout.fillWidth: true
+            }
+            AccountPasswordForm {
+                objectName: "accountPassword"
+                visible: tab.model.screen === AccountSettings.ChangePassword
+                         || tab.model.screen === AccountSettings.SetNewPassword
+                recovery: tab.model.screen === AccountSettings.SetNewPassword
+                model: tab.model
+                Layout.maximumWidth: 340
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+            }
+            // The signed-out sign-in forms take this place.
+            Item {
+                objectName: "signedOutForms"
+                visible: tab.model.screen === AccountSettings.SignedOut
+                Layout.fillWidth: true
+                implicitHeight: signInHint.implicitHeight
+                Label {
+                    id: signInHint
+                    width: parent.width
+                    text: qsTr("Sign in to Lumora Prompt")
+                    font: DSFonts.title2
+                    color: DSColors.label
+                    horizontalAlignment: Text.AlignHCenter
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
             }
         }
     }
