@@ -12,6 +12,7 @@
 #include "app/permissioncheckers.h"
 #include "app/statusbarcontroller.h"
 #include "app/updatermanager.h"
+#include "app/usernotifier.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
 #include "auth/gotrue/gotrueclient.h"
@@ -31,6 +32,7 @@
 #include "platform/linux/desktop/quickrenderer.h"
 #include "platform/linux/desktop/traystatusitem.h"
 #include "platform/linux/permissions/dbusaccessibilityswitch.h"
+#include "platform/linux/permissions/freedesktopnotifications.h"
 #include "platform/linux/permissions/gstaudioinputs.h"
 #include "platform/linux/secretservicekeychain.h"
 #include "platform/linux/settingsfileuserdefaults.h"
@@ -216,6 +218,19 @@ int main(int argc, char *argv[])
     UpdateWindowModel updateWindowModel(updater, workspace);
     UpdateWindow updateWindow(ui, updateWindowModel);
     QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });
+    // Desktop notifications of what happens while nobody looks, as "Show Notifications" allows.
+    FreedesktopNotifications desktopNotifications;
+    UserNotifier userNotifier(desktopNotifications, userDefaults, [&delegate] {
+        StatusBarController *statusBar = delegate.statusBarController();
+        return statusBar != nullptr && statusBar->isPopoverShown();
+    });
+    QObject::connect(&updater, &FeedUpdater::newerVersionFoundUnasked, &app,
+                     [&] { userNotifier.newerVersionFound(updater.availableVersion()); });
+    QObject::connect(&appState, &AppState::lastErrorChanged, &app, [&] {
+        if (const std::optional<QString> &error = appState.lastError()) {
+            userNotifier.failed(QStringLiteral("Improvement"), *error);
+        }
+    });
     // Each permission view makes its own checker (`Permissions.create(view)`); input monitoring is the improve
     // shortcut's grab.
     DBusAccessibilitySwitch accessibilitySwitch;

@@ -3,6 +3,7 @@
 #include "platform/accessibilityswitch.h"
 #include "platform/alerts.h"
 #include "platform/application.h"
+#include "platform/desktopnotifications.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
 #include "platform/launchatlogin.h"
@@ -18,6 +19,7 @@ AccessibilitySwitch::~AccessibilitySwitch() = default;
 Alerts::~Alerts() = default;
 Application::~Application() = default;
 ApplicationWindow::~ApplicationWindow() = default;
+DesktopNotifications::~DesktopNotifications() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;
 LaunchAtLogin::~LaunchAtLogin() = default;
