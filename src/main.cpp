@@ -3,6 +3,7 @@
 // onboarding on the first run.
 #include "app/accessibilitymanager.h"
 #include "app/appdelegate.h"
+#include "app/commandline.h"
 #include "app/feedupdater.h"
 #include "app/generalpreferences.h"
 #include "app/hotkeymanager.h"
@@ -22,6 +23,7 @@
 #include "backend/appstate.h"
 #include "backend/promptservice.h"
 #include "buildconfig.h"
+#include "platform/linux/audio/gstaudiorecorders.h"
 #include "platform/linux/browserwebauthsession.h"
 #include "platform/linux/desktop/desktopworkspace.h"
 #include "platform/linux/desktop/popupaccessibility.h"
@@ -49,6 +51,7 @@
 #include "runtime/tasks.h"
 #include "shell/shellservices.h"
 #include "shell/shellviews.h"
+#include "ui/models/auth/signinflows.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/settings/accountsettingsmodel.h"
@@ -57,12 +60,17 @@
 #include "ui/models/settings/shortcutsettingsmodel.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
+#include "ui/models/voice/voiceinputviewmodel.h"
 #include "ui/uiengine.h"
 #include "ui/updatewindow.h"
+#include "voice/audiorecordingmanager.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QQuickView>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -101,6 +109,16 @@ QUrl updateFeedUrl()
 
 int main(int argc, char *argv[])
 {
+    // --version and --help answer without a display or a running instance.
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    }
+    if (const std::optional<QString> answer = CommandLine::answerFor(arguments, QStringLiteral(LUMORA_VERSION))) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     // The selection, keystroke and shortcut services speak X11: on XWayland, Qt must use it too.
     if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "xcb");
@@ -155,7 +173,7 @@ int main(int argc, char *argv[])
     appState.setSelectedSkill(GeneralPreferences::defaultSkill(userDefaults));
     XdgAutostart launchAtLogin(XdgAutostart::userConfigHome(), QCoreApplication::applicationFilePath());
     // The models of the shell's windows outlive the engine, whose windows bind to them until their end.
-    ShellViews views(appState);
+    ShellViews views(appState, prompts, pasteboard);
     std::function<void()> showAbout;
     InstructionsSettingsModel instructionsSettings(appState, prompts);
     AccountSettingsModel accountSettings(appState, prompts, supabase, auth, scheduler);
@@ -206,7 +224,7 @@ int main(int argc, char *argv[])
                               [&views] { return views.window(ShellViews::popoverView); });
     AppDelegate delegate(
         {appState, scheduler, application, statusItem, notifications, shortcuts, improveFlow, alerts, services});
-    views.attach(ui, onboarding, [&delegate] { delegate.openSettingsWindow(); });
+    views.attach(ui, onboarding);
     QObject::connect(&onboarding, &OnboardingManager::isOnboardingCompleteChanged, &application, [&] {
         if (onboarding.isOnboardingComplete()) {
             Q_EMIT application.onboardingCompleted();
@@ -215,6 +233,9 @@ int main(int argc, char *argv[])
     DeepLinkHandler deepLinks(identity, supabase, appState, delegate);
     ShellViewModel shellView(delegate);
     ui.provide("Shell", &shellView);
+    // Each sign-in screen makes its own flow (`SignInFlows.forOnboarding(view)`, `SignInFlows.forAccountTab(view)`).
+    SignInFlows signInFlows({appState, supabase, auth, scheduler, [&delegate] { delegate.openSettingsWindow(); }});
+    ui.provide("SignInFlows", &signInFlows);
     UpdateWindowModel updateWindowModel(updater, workspace);
     UpdateWindow updateWindow(ui, updateWindowModel);
     QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });
@@ -245,6 +266,12 @@ int main(int argc, char *argv[])
     ui.provide("Permissions", &permissionCheckers);
     PermissionGrants permissionGrants(accessibilityPlatform, workspace);
     ui.provide("PermissionGrants", &permissionGrants);
+
+    // Voice input: the recorder, and the control the dashboard's input shows.
+    GstAudioRecorders audioRecorders;
+    AudioRecordingManager audioRecording({audioRecorders, audioInputs, workspace, scheduler, QDir::tempPath()});
+    VoiceInputViewModel voiceInput({audioRecording, prompts, alerts, notifications});
+    ui.provide("VoiceInput", &voiceInput);
     ui.provide("Updater", &updaterManager);
 
     // The callback of the waiting provider sign-in completes it; every other link goes to the deep-link handling.

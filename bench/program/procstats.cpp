@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <unistd.h>
+
 namespace {
 
 // The numeric value of a "Name:   123 kB" line of a status file, -1 when missing.
@@ -52,6 +54,23 @@ qint64 contextSwitchesSince(qint64 pid, const QHash<QString, qint64> &before)
         total += it.value() - before.value(it.key(), 0);
     }
     return total;
+}
+
+double cpuSeconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // The command name (field 2) may hold spaces: the fields after it start past its closing parenthesis.
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    // utime and stime are fields 14 and 15 of the whole line, 12 and 13 after the name.
+    if (fields.size() < 13) {
+        return -1;
+    }
+    const double ticks = static_cast<double>(fields.at(11).toLongLong() + fields.at(12).toLongLong());
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 } // namespace procstats

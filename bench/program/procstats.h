@@ -16,4 +16,7 @@ QHash<QString, qint64> contextSwitchesPerThread(qint64 pid);
 // since counts whole. Threads that ended meanwhile are not counted (their totals are gone with them).
 qint64 contextSwitchesSince(qint64 pid, const QHash<QString, qint64> &before);
 
+// User plus system processor time of the whole process so far, in seconds; -1 when unreadable.
+double cpuSeconds(qint64 pid);
+
 } // namespace procstats

@@ -5,7 +5,7 @@
 // rendering hardware interface), so their costs can be compared.
 //
 // usage: shell-bench [--openings N]   (N >= 10, default 30; runs inside tools/test-session on its own)
-#include "child.h"
+#include "benchaccount.h"
 #include "popoverwatch.h"
 #include "procstats.h"
 #include "stats.h"
@@ -157,20 +157,11 @@ int main(int argc, char **argv)
     const int openings = parseOpenings(argc, argv);
     QApplication app(argc, argv);
 
-    qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
-    Child server(QStringLiteral(WORDLOOM_SERVER_PATH),
-                 {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--db"), QStringLiteral(":memory:"),
-                  QStringLiteral("--dev"), QStringLiteral("--seed-user"), email});
-    if (!server.waitForOutput("listening on")) {
-        std::fprintf(stderr, "shell-bench: wordloom-server did not start\n%s\n", server.output().constData());
+    const BenchAccount account = startSignedInAccount("shell-bench", email, password);
+    if (!account.server) {
         return 1;
     }
-    const QString origin = announcedServerOrigin(server.output());
-    if (!runToEnd(QStringLiteral(SIGN_IN_LOCAL_PATH), {origin, email, password})) {
-        std::fprintf(stderr, "shell-bench: signing in the bench account failed\n");
-        return 1;
-    }
-    markOnboardingComplete();
+    const QString &origin = account.origin;
     Child tray(QStringLiteral("trayer"),
                {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
                 QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),

@@ -23,6 +23,10 @@ int main(int argc, char **argv)
         std::cout << wordloom::usageText();
         return 0;
     }
+    if (parsed.showVersion) {
+        std::cout << "wordloom-server " << WORDLOOM_SERVER_VERSION << "\n";
+        return 0;
+    }
 
     // SIGINT and SIGTERM are taken by a watcher thread, so they stop the listener instead of killing the process
     // mid-write. Every thread created from here on inherits the blocked mask.

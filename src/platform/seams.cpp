@@ -3,6 +3,7 @@
 #include "platform/accessibilityswitch.h"
 #include "platform/alerts.h"
 #include "platform/application.h"
+#include "platform/audiorecorder.h"
 #include "platform/desktopnotifications.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
@@ -19,6 +20,12 @@ AccessibilitySwitch::~AccessibilitySwitch() = default;
 Alerts::~Alerts() = default;
 Application::~Application() = default;
 ApplicationWindow::~ApplicationWindow() = default;
+AudioRecorder::~AudioRecorder() = default;
+AudioRecorderError::AudioRecorderError(QString description)
+    : m_description(std::move(description))
+{}
+AudioRecorderDelegate::~AudioRecorderDelegate() = default;
+AudioRecorders::~AudioRecorders() = default;
 DesktopNotifications::~DesktopNotifications() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;

@@ -5,16 +5,18 @@
 
 #include <QVariant>
 
-ShellViews::ShellViews(AppState &appState)
-    : m_popover(appState, [this] { m_openSettings ? m_openSettings() : void(); })
+ShellViews::ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard)
+    : m_appState(appState)
+    , m_popover(appState, prompts, pasteboard)
     , m_settings(appState)
 {}
 
-void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings)
+ShellViews::~ShellViews() = default;
+
+void ShellViews::attach(UiEngine &ui, OnboardingManager &onboarding)
 {
     m_ui = &ui;
-    m_onboarding = &onboarding;
-    m_openSettings = std::move(openSettings);
+    m_onboarding = std::make_unique<OnboardingViewModel>(m_appState, onboarding);
 }
 
 QQuickView *ShellViews::window(const QString &name)
@@ -28,7 +30,7 @@ QQuickView *ShellViews::window(const QString &name)
     } else if (name == settingsView) {
         properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings));
     } else if (name == onboardingView) {
-        properties.insert(QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(m_onboarding));
+        properties.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(m_onboarding.get()));
     }
     return m_ui->view(name, properties);
 }

@@ -1,14 +1,17 @@
 #pragma once
 
-#include "ui/models/popoverviewmodel.h"
+#include "ui/models/onboarding/onboardingviewmodel.h"
+#include "ui/models/popover/popoverviewmodel.h"
 #include "ui/models/settingsviewmodel.h"
 
 #include <QString>
 
-#include <functional>
+#include <memory>
 
 class AppState;
 class OnboardingManager;
+class Pasteboard;
+class PromptService;
 class QQuickView;
 class UiEngine;
 
@@ -17,23 +20,24 @@ class UiEngine;
 class ShellViews
 {
 public:
-    static inline const QString popoverView = QStringLiteral("Popover");
+    static inline const QString popoverView = QStringLiteral("popover/Popover");
     static inline const QString settingsView = QStringLiteral("settings/SettingsWindow");
-    static inline const QString onboardingView = QStringLiteral("OnboardingWindow");
+    static inline const QString onboardingView = QStringLiteral("onboarding/OnboardingWindow");
 
     // Made before the engine, so the models outlive the windows that bind to them.
-    explicit ShellViews(AppState &appState);
+    ShellViews(AppState &appState, PromptService &prompts, Pasteboard &pasteboard);
+    ~ShellViews();
 
     // Where the windows come from and what they reach: set once the engine and the application shell exist.
-    void attach(UiEngine &ui, OnboardingManager &onboarding, std::function<void()> openSettings);
+    void attach(UiEngine &ui, OnboardingManager &onboarding);
 
     // The window of the view `name`; null when it does not load or before `attach`.
     QQuickView *window(const QString &name);
 
 private:
+    AppState &m_appState;
     UiEngine *m_ui = nullptr;
-    OnboardingManager *m_onboarding = nullptr;
-    std::function<void()> m_openSettings;
+    std::unique_ptr<OnboardingViewModel> m_onboarding;
     PopoverViewModel m_popover;
     SettingsViewModel m_settings;
 };

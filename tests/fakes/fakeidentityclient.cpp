@@ -41,6 +41,29 @@ void FakeIdentityClient::failNext(const QString &operation, QString message)
     m_failures.insert(operation, std::move(message));
 }
 
+void FakeIdentityClient::holdNext(const QString &operation)
+{
+    m_heldOperation = operation;
+}
+
+void FakeIdentityClient::releaseHeld()
+{
+    if (const std::shared_ptr<AsyncQueue<bool>> held = std::exchange(m_held, nullptr)) {
+        held->push(true);
+    }
+}
+
+QCoro::Task<> FakeIdentityClient::waitIfHeld(QString operation)
+{
+    if (operation != m_heldOperation) {
+        co_return;
+    }
+    m_heldOperation.clear();
+    const auto held = std::make_shared<AsyncQueue<bool>>();
+    m_held = held;
+    co_await held->next();
+}
+
 void FakeIdentityClient::record(const QString &operation, const QStringList &arguments)
 {
     m_calls.append((QStringList{operation} + arguments).join(QLatin1Char(' ')));
@@ -98,6 +121,8 @@ QCoro::Task<> FakeIdentityClient::requestEmailCode(QString email, QUrl redirect,
 QCoro::Task<std::optional<AuthSession>> FakeIdentityClient::verifyEmailCode(QString email, QString code,
                                                                             EmailOtpType type)
 {
+    QCoro::Task<> waiting = waitIfHeld(QStringLiteral("verifyEmailCode"));
+    co_await std::move(waiting);
     record(QStringLiteral("verifyEmailCode"), {email, code, emailOtpTypeName(type)});
     co_return signedInSession;
 }
@@ -110,6 +135,8 @@ QCoro::Task<std::optional<AuthSession>> FakeIdentityClient::verifyLinkToken(QStr
 
 QCoro::Task<> FakeIdentityClient::resendSignUpEmail(QString email, QUrl redirect)
 {
+    QCoro::Task<> waiting = waitIfHeld(QStringLiteral("resendSignUpEmail"));
+    co_await std::move(waiting);
     record(QStringLiteral("resendSignUpEmail"), {email, redirect.toString()});
     co_return;
 }

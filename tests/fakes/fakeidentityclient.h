@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/identityclient.h"
+#include "runtime/asyncqueue.h"
 
 #include <QHash>
 #include <QStringList>
@@ -20,6 +21,10 @@ public:
     // The next renewals fail with the identity service's message `message`.
     void renewFails(QString message);
     void failNext(const QString &operation, QString message);
+    // The next call of `operation` (verifyEmailCode, resendSignUpEmail) waits, as a slow service does, until
+    // releaseHeld().
+    void holdNext(const QString &operation);
+    void releaseHeld();
     // What createAccount answers: a session, or none while confirmation is pending.
     void setCreatedSession(std::optional<AuthSession> session) { m_createdSession = std::move(session); }
 
@@ -50,9 +55,13 @@ public:
 private:
     // Records the call and throws when a failure was scripted for it.
     void record(const QString &operation, const QStringList &arguments = {});
+    // Waits for releaseHeld() when `operation` is held.
+    QCoro::Task<> waitIfHeld(QString operation);
 
     std::vector<std::shared_ptr<AuthEventStream>> m_subscriptions;
     QHash<QString, QString> m_failures;
+    QString m_heldOperation;
+    std::shared_ptr<AsyncQueue<bool>> m_held;
     std::optional<AuthSession> m_createdSession;
     QStringList m_calls;
     AuthSession m_renewed{QStringLiteral("renewed-access"), QStringLiteral("renewed-refresh")};

@@ -17,6 +17,7 @@
 #include "fakes/memoryuserdefaults.h"
 #include "platform/updater.h"
 #include "runtime/manualscheduler.h"
+#include "ui/models/auth/signinflows.h"
 #include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/settings/accountsettingsmodel.h"
 #include "ui/models/settings/generalsettingsmodel.h"
@@ -88,6 +89,7 @@ struct SettingsWindowRig
                                   QStringLiteral("https://lumora-prompt.example")},
                                  [this] { ++aboutShown; }};
     ShortcutSettingsModel shortcutSettings{shortcuts};
+    SignInFlows signInFlows{{appState, supabase, auth, scheduler, [] {}}};
 
     // Hands everything to a UiEngine's views.
     template <typename Engine>
@@ -100,6 +102,7 @@ struct SettingsWindowRig
         ui.provide("Permissions", &checkers);
         ui.provide("PermissionGrants", &grants);
         ui.provide("ShortcutSettings", &shortcutSettings);
+        ui.provide("SignInFlows", &signInFlows);
         ui.provide("Updater", &updaterManager);
     }
 };

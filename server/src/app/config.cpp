@@ -126,6 +126,7 @@ std::string usageText()
            "  --seed-user EMAIL         create (or reset) a confirmed account for local use; its password is\n"
            "                            read from the environment variable WORDLOOM_SEED_PASSWORD\n"
            "  --quiet                   do not log requests\n"
+           "  --version                 show the version and stop\n"
            "  --help                    show this text\n";
 }
 
@@ -148,6 +149,10 @@ ParsedArguments parseArguments(const std::vector<std::string> &arguments)
         }
         if (flag == "--help" || flag == "-h") {
             parsed.showHelp = true;
+            continue;
+        }
+        if (flag == "--version") {
+            parsed.showVersion = true;
             continue;
         }
         if (flag == "--quiet") {

@@ -48,6 +48,7 @@ struct ParsedArguments
 {
     ServerConfig config;
     bool showHelp = false;
+    bool showVersion = false;
 };
 
 // The environment variable that holds the password of the --seed-user account.

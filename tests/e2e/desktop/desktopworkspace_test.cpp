@@ -80,6 +80,38 @@ TEST_F(DesktopWorkspaceTest, WithoutASettingsProgramNothingStartsAndTheAnswerIsF
     EXPECT_TRUE(m_launches.isEmpty());
 }
 
+TEST_F(DesktopWorkspaceTest, TheMicrophoneOpensTheSoundSettingsOfTheDesktopOrAnyThatIsInstalled)
+{
+    const QString gnome = QStringLiteral("gnome-control-center");
+    const QString kde = QStringLiteral("systemsettings");
+    const QString kde5 = QStringLiteral("systemsettings5");
+    const QString volumeControl = QStringLiteral("pavucontrol");
+    struct Row
+    {
+        const char *desktop;
+        QStringList installed;
+        QList<Launch> launches;
+    };
+    const QList<Row> rows = {
+        {"GNOME", {gnome, kde, volumeControl}, {{QStringLiteral("/usr/bin/") + gnome, {QStringLiteral("sound")}}}},
+        {"KDE", {gnome, kde, volumeControl}, {{QStringLiteral("/usr/bin/") + kde, {QStringLiteral("kcm_pulseaudio")}}}},
+        {"KDE", {gnome, kde5}, {{QStringLiteral("/usr/bin/") + kde5, {QStringLiteral("kcm_pulseaudio")}}}},
+        {"XFCE", {kde5, volumeControl}, {{QStringLiteral("/usr/bin/") + kde5, {QStringLiteral("kcm_pulseaudio")}}}},
+        {"XFCE", {volumeControl}, {{QStringLiteral("/usr/bin/") + volumeControl, {QStringLiteral("--tab=4")}}}},
+        {"XFCE", {}, {}},
+    };
+    const QByteArray previous = qgetenv("XDG_CURRENT_DESKTOP");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.desktop + (QStringLiteral(" with ") + row.installed.join(u' ')).toStdString());
+        qputenv("XDG_CURRENT_DESKTOP", row.desktop);
+        m_installed = row.installed;
+        m_launches.clear();
+        EXPECT_EQ(workspace().openSystemSettings(Workspace::SettingsPane::Microphone), !row.launches.isEmpty());
+        EXPECT_EQ(m_launches, row.launches);
+    }
+    qputenv("XDG_CURRENT_DESKTOP", previous);
+}
+
 TEST_F(DesktopWorkspaceTest, ASettingsProgramThatDoesNotStartIsFalse)
 {
     m_installed = {QStringLiteral("gnome-control-center")};

@@ -38,11 +38,11 @@ TEST_F(ProgramWindows, SignedOutPopoverLeadsToTheSettingsWindowWhoseTabsAreNamed
     program = session.startProgram();
     openPopover();
     // The popover is a popup window, which Qt leaves out of the tree unless told otherwise.
-    ASSERT_TRUE(waitForAccessibleControl(QStringLiteral("Sign In"), 10000, program->pid()).has_value())
+    ASSERT_TRUE(waitForAccessibleControl(QStringLiteral("Open Settings to Sign In"), 10000, program->pid()).has_value())
         << program->output().constData();
     EXPECT_EQ(unnamedControls(program->pid()), "");
 
-    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign In"), program->pid()));
+    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Open Settings to Sign In"), program->pid()));
     ASSERT_TRUE(waitUntil([] { return !visibleWindowsNamed(settingsTitle).isEmpty(); }, 5000))
         << program->output().constData();
     for (const QString &tab : {QStringLiteral("Account"), QStringLiteral("Instructions"), QStringLiteral("Shortcuts"),
@@ -59,7 +59,7 @@ TEST_F(ProgramWindows, EveryControlOfTheSignedInPopoverIsNamed)
     ASSERT_TRUE(session.signIn());
     program = session.startProgram();
     openPopover();
-    ASSERT_TRUE(waitForAccessibleControl(QStringLiteral("100 credits"), 10000, program->pid()).has_value())
+    ASSERT_TRUE(waitForAccessibleControl(QStringLiteral("Credits: 100"), 10000, program->pid()).has_value())
         << program->output().constData();
     EXPECT_EQ(unnamedControls(program->pid()), "");
 }

@@ -59,7 +59,7 @@ TEST_F(SettingsWindow, AccountTabShowsTheBalanceRenamesAndSignsOut)
     EXPECT_TRUE(waitFor(QStringLiteral("Grace Hopper")));
 
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign Out"), program->pid()));
-    EXPECT_TRUE(waitFor(QStringLiteral("Sign in to Lumora Prompt"))) << program->output().constData();
+    EXPECT_TRUE(waitFor(QStringLiteral("Welcome Back"))) << program->output().constData();
 }
 
 TEST_F(SettingsWindow, LaunchAtLoginAddsAndRemovesTheAutostartEntry)

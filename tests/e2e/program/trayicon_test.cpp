@@ -251,8 +251,8 @@ TEST_F(XEmbedTray, SignedOutPopoverLeadsToTheSettingsWindow)
     const QRect frame = *popoverFrame();
     saveArtifact(frame, QStringLiteral("popover-signed-out"));
 
-    // "Sign In" sits under the middle of the popover.
-    ASSERT_TRUE(clickAt(frame.center() + QPoint(0, 36), 1));
+    // "Open Settings to Sign In" sits centred near the bottom of the popover, 48 above its edge.
+    ASSERT_TRUE(clickAt(QPoint(frame.center().x(), frame.bottom() - 48 - 20), 1));
     ASSERT_TRUE(waitUntil([] { return !visibleFrames(settingsTitle).isEmpty(); }, 5000))
         << program->output().constData();
     EXPECT_FALSE(popoverShown());

@@ -1,14 +1,9 @@
 // The history and favourites screens over the accessibility bus, with fifty records, a selection, the detail
 // sheets and a confirmation open: every control is named, and a screen reader's "Press" works on them.
 #include "accessibilitywalk.h"
-#include "backend/apiclient.h"
-#include "backend/historyservice.h"
 #include "eventpump.h"
-#include "fakes/fakedesktop.h"
-#include "fakes/fakehttptransport.h"
-#include "fakes/fakeidentityclient.h"
 #include "history/historyfixture.h"
-#include "runtime/manualscheduler.h"
+#include "support/historybackend.h"
 #include "ui/models/history/favoritesviewmodel.h"
 #include "ui/models/history/historyviewmodel.h"
 #include "ui/uiengine.h"
@@ -19,11 +14,9 @@
 
 namespace {
 
-class HistoryScreensAccessibilityTest : public ::testing::Test
+class HistoryScreensAccessibilityTest : public ::testing::Test, public HistoryBackend
 {
 protected:
-    HistoryScreensAccessibilityTest() { m_client.setAccessToken(QStringLiteral("token")); }
-
     void show(const QString &name, QObject *model)
     {
         QQuickView *view =
@@ -33,25 +26,19 @@ protected:
         ASSERT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));
     }
 
-    ManualScheduler m_scheduler;
-    FakeHttpTransport m_transport;
-    FakeIdentityClient m_identity;
-    APIClient m_client{QStringLiteral("http://127.0.0.1:8765"), m_transport, m_identity};
-    HistoryService m_history{m_client};
-    FakePasteboard m_pasteboard{m_scheduler};
-    HistoryViewModel m_historyModel{m_history, m_scheduler, m_pasteboard};
-    FavoritesViewModel m_favoritesModel{m_history, m_scheduler, m_pasteboard};
+    HistoryViewModel m_historyModel{history, scheduler, pasteboard};
+    FavoritesViewModel m_favoritesModel{history, scheduler, pasteboard};
     UiEngine m_ui;
 };
 
 TEST_F(HistoryScreensAccessibilityTest, EveryControlHasANameAndPressesWork)
 {
-    m_transport.reply(200, historyfixture::historyPage(50));
+    transport.reply(200, historyfixture::historyPage(50));
     show(QStringLiteral("HistoryView"), &m_historyModel);
-    m_transport.reply(200, historyfixture::favoritesPage(50));
+    transport.reply(200, historyfixture::favoritesPage(50));
     show(QStringLiteral("FavoritesView"), &m_favoritesModel);
     m_historyModel.setSearchText(QStringLiteral("rain"));
-    m_transport.reply(200, historyfixture::historyPage(50));
+    transport.reply(200, historyfixture::historyPage(50));
     m_historyModel.clearSearch();
     m_historyModel.setSearchText(QStringLiteral("rain"));
 
@@ -72,7 +59,7 @@ TEST_F(HistoryScreensAccessibilityTest, EveryControlHasANameAndPressesWork)
     EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "");
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Cancel")));
     EXPECT_TRUE(pumpEventsUntil([&] { return !m_historyModel.isConfirming(); }));
-    EXPECT_EQ(m_transport.requests().size(), 3) << "deleted on Cancel";
+    EXPECT_EQ(transport.requests().size(), 3) << "deleted on Cancel";
 }
 
 } // namespace

@@ -1,14 +1,8 @@
-// The shell's windows over the accessibility bus: the popover, the settings window and the first-run window name
-// every control, and a screen reader's "Press" works on them.
+// The shell's windows over the accessibility bus: the settings window names every control of every tab, and a
+// screen reader's "Press" works on it. (The first-run window has its own walk, with its sign-in services.)
 #include "accessibilitywalk.h"
-#include "app/onboardingmanager.h"
-#include "backend/appstate.h"
 #include "eventpump.h"
-#include "fakes/memoryuserdefaults.h"
-#include "runtime/manualscheduler.h"
 #include "settingswindowrig.h"
-#include "ui/models/popoverviewmodel.h"
-#include "ui/models/settingsviewmodel.h"
 #include "ui/uiengine.h"
 
 #include <QQuickView>
@@ -28,31 +22,20 @@ protected:
         ASSERT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));
     }
 
-    ManualScheduler m_scheduler;
-    AppState m_appState{m_scheduler};
-    int m_settingsOpened = 0;
-    PopoverViewModel m_popover{m_appState, [this] { ++m_settingsOpened; }};
-    SettingsWindowRig m_settingsRig;
-    SettingsViewModel &m_settings = m_settingsRig.settings;
-    MemoryUserDefaults m_defaults;
-    OnboardingManager m_onboarding{m_defaults};
+    SettingsWindowRig m_rig;
+    SettingsViewModel &m_settings = m_rig.settings;
     UiEngine m_ui;
 };
 
 TEST_F(ShellWindowsAccessibilityTest, EveryControlHasANameAndPressesWork)
 {
-    show(QStringLiteral("Popover"), {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_popover)}});
-    m_settingsRig.provideTo(m_ui);
+    m_rig.provideTo(m_ui);
     show(QStringLiteral("settings/SettingsWindow"),
          {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings)}});
-    show(QStringLiteral("OnboardingWindow"),
-         {{QStringLiteral("onboarding"), QVariant::fromValue<QObject *>(&m_onboarding)}});
 
     EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "");
 
-    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign In")));
-    EXPECT_TRUE(pumpEventsUntil([&] { return m_settingsOpened == 1; }));
-    // Each settings tab in turn: its controls are named too.
+    // Each tab in turn: its controls are named too.
     for (const SettingsViewModel::Tab tab :
          {SettingsViewModel::Instructions, SettingsViewModel::Shortcuts, SettingsViewModel::General}) {
         const QString title = m_settings.tabTitles().at(tab);
@@ -62,8 +45,6 @@ TEST_F(ShellWindowsAccessibilityTest, EveryControlHasANameAndPressesWork)
         EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "")
             << title.toStdString();
     }
-    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Get Started")));
-    EXPECT_TRUE(pumpEventsUntil([&] { return m_onboarding.isOnboardingComplete(); }));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include <QStringList>
 
 // Fifty past generations as the backend sends them, newest first: short and long prompts (some cut in their row),
-// emoji and accented text, records with and without a skill, every fifth one a favourite.
+// emoji and accented text, records with and without a skill, every third one a favourite.
 namespace historyfixture {
 
 using namespace Qt::StringLiterals;
@@ -46,7 +46,7 @@ inline QJsonObject record(int n)
                      {u"created_at"_s, QStringLiteral("2025-03-%1T%2:15:00Z")
                                            .arg(28 - n / 2, 2, 10, QLatin1Char('0'))
                                            .arg(8 + n % 12, 2, 10, QLatin1Char('0'))},
-                     {u"is_favorited"_s, n % 5 == 1}};
+                     {u"is_favorited"_s, n % 3 == 1}};
     if (!skills.at(kind).isEmpty()) {
         json.insert(QStringLiteral("skill_name"), skills.at(kind));
         json.insert(QStringLiteral("skill_slug"), skills.at(kind).toLower());

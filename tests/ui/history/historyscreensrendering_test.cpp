@@ -1,16 +1,11 @@
 // The history and favourites screens drawn offscreen in the light and the dark palette, in each of their states,
 // from a fifty-record backend page: their texts and enabled controls are checked, and the pictures kept under the
 // build folder (artifacts/ui/<screen>-<state>-<theme>.png).
-#include "backend/apiclient.h"
-#include "backend/historyservice.h"
 #include "darkpalette.h"
 #include "eventpump.h"
-#include "fakes/fakedesktop.h"
-#include "fakes/fakehttptransport.h"
-#include "fakes/fakeidentityclient.h"
 #include "history/historyfixture.h"
 #include "quickitems.h"
-#include "runtime/manualscheduler.h"
+#include "support/historybackend.h"
 #include "ui/models/history/favoritesviewmodel.h"
 #include "ui/models/history/historyviewmodel.h"
 #include "ui/uiengine.h"
@@ -36,10 +31,9 @@ const QList<Theme> themes = {{"light", QPalette()}, {"dark", darkPalette()}};
 
 const QByteArray busy = R"({"detail":"The history is not available right now"})";
 
-class HistoryScreensTest : public ::testing::Test
+class HistoryScreensTest : public ::testing::Test, public HistoryBackend
 {
 protected:
-    HistoryScreensTest() { client.setAccessToken(QStringLiteral("token")); }
     void TearDown() override
     {
         m_ui.reset();
@@ -114,12 +108,27 @@ protected:
         EXPECT_TRUE(view->grabWindow().save(file)) << file.toStdString();
     }
 
-    ManualScheduler scheduler;
-    FakeHttpTransport transport;
-    FakeIdentityClient identity;
-    APIClient client{QStringLiteral("http://127.0.0.1:8765"), transport, identity};
-    HistoryService history{client};
-    FakePasteboard pasteboard{scheduler};
+    // The screen coming back to an empty page, then to a failed load; both drawn.
+    void showEmptyAndFailed(QQuickView *view, RecordScreenModel &model, const QByteArray &emptyPage,
+                            const QString &screen, const Theme &theme)
+    {
+        for (const bool fails : {false, true}) {
+            transport.reply(fails ? 503 : 200, fails ? busy : emptyPage);
+            model.appear();
+            const QString state = fails ? QStringLiteral("failedState") : QStringLiteral("emptyState");
+            ASSERT_TRUE(pumpEventsUntil([&] { return shown(view, state); }));
+            saveArtifact(view, screen, fails ? QStringLiteral("failed") : QStringLiteral("empty"), theme);
+        }
+    }
+
+    // The description under the empty or failed state's title.
+    static QString stateDescription(QQuickView *view, const char *state)
+    {
+        return findQuickItem(item(view, QString::fromLatin1(state)), QStringLiteral("description"))
+            ->property("text")
+            .toString();
+    }
+
     std::unique_ptr<UiEngine> m_ui;
 };
 
@@ -195,7 +204,8 @@ TEST_F(HistoryScreensTest, HistoryShowsItsStatesAndFiftyRecords)
         row = firstRow(view);
         press(findQuickItem(row, QStringLiteral("favorite")));
         EXPECT_TRUE(pumpEventsUntil([&] { return !findQuickItem(row, QStringLiteral("favorite"))->isEnabled(); }));
-        EXPECT_TRUE(findQuickItem(row, QStringLiteral("spinner"))->isVisible());
+        EXPECT_TRUE(
+            findQuickItem(findQuickItem(row, QStringLiteral("favorite")), QStringLiteral("spinner"))->isVisible());
         scheduler.advance(1.0);
         EXPECT_TRUE(pumpEventsUntil([&] { return shown(view, QStringLiteral("toastText")); }));
         EXPECT_EQ(text(view, QStringLiteral("toastText")), QStringLiteral("Removed from favorites"));
@@ -221,19 +231,9 @@ TEST_F(HistoryScreensTest, HistoryShowsItsStatesAndFiftyRecords)
         press(item(view, QStringLiteral("confirmationCancel")));
 
         // Empty and failed, on coming back.
-        for (const bool fails : {false, true}) {
-            transport.reply(fails ? 503 : 200, fails ? busy : historyfixture::historyPage(0));
-            model.appear();
-            const QString state = fails ? QStringLiteral("failedState") : QStringLiteral("emptyState");
-            ASSERT_TRUE(pumpEventsUntil([&] { return shown(view, state); }));
-            EXPECT_FALSE(shown(view, QStringLiteral("clearAll")));
-            saveArtifact(view, QStringLiteral("history"), fails ? QStringLiteral("failed") : QStringLiteral("empty"),
-                         theme);
-        }
-        EXPECT_EQ(findQuickItem(item(view, QStringLiteral("failedState")), QStringLiteral("description"))
-                      ->property("text")
-                      .toString(),
-                  QStringLiteral("The history is not available right now"));
+        showEmptyAndFailed(view, model, historyfixture::historyPage(0), QStringLiteral("history"), theme);
+        EXPECT_FALSE(shown(view, QStringLiteral("clearAll")));
+        EXPECT_EQ(stateDescription(view, "failedState"), QStringLiteral("The history is not available right now"));
         transport.reply(200, historyfixture::historyPage(50));
         press(findQuickItem(item(view, QStringLiteral("failedState")), QStringLiteral("action")));
         EXPECT_TRUE(pumpEventsUntil([&] { return shown(view, QStringLiteral("recordList")); }));
@@ -256,7 +256,7 @@ TEST_F(HistoryScreensTest, FavoritesShowItsStatesAndTheDetailSheet)
 
         scheduler.advance(1.0);
         ASSERT_TRUE(pumpEventsUntil([&] { return shown(view, QStringLiteral("recordList")); }));
-        EXPECT_EQ(item(view, QStringLiteral("recordList"))->property("count").toInt(), 10);
+        EXPECT_EQ(item(view, QStringLiteral("recordList"))->property("count").toInt(), 17);
         QQuickItem *row = firstRow(view);
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(findQuickItem(row, QStringLiteral("remove"))->property("text").toString(), QStringLiteral("Remove"));
@@ -273,19 +273,10 @@ TEST_F(HistoryScreensTest, FavoritesShowItsStatesAndTheDetailSheet)
         transport.reply(204);
         press(item(view, QStringLiteral("detailRemove")));
         EXPECT_FALSE(model.detail()->isOpen());
-        EXPECT_EQ(model.items()->count(), 9);
+        EXPECT_EQ(model.items()->count(), 16);
 
-        for (const bool fails : {false, true}) {
-            transport.reply(fails ? 503 : 200, fails ? busy : historyfixture::favoritesPage(0));
-            model.appear();
-            const QString state = fails ? QStringLiteral("failedState") : QStringLiteral("emptyState");
-            ASSERT_TRUE(pumpEventsUntil([&] { return shown(view, state); }));
-            saveArtifact(view, QStringLiteral("favorites"), fails ? QStringLiteral("failed") : QStringLiteral("empty"),
-                         theme);
-        }
-        EXPECT_EQ(findQuickItem(item(view, QStringLiteral("emptyState")), QStringLiteral("description"))
-                      ->property("text")
-                      .toString(),
+        showEmptyAndFailed(view, model, historyfixture::favoritesPage(0), QStringLiteral("favorites"), theme);
+        EXPECT_EQ(stateDescription(view, "emptyState"),
                   QStringLiteral("Add prompts to favorites from History to access them quickly"));
         m_ui.reset();
     }

@@ -9,18 +9,32 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcWorkspace, "lumora.platform.workspace")
 
-const QString gnomeSettings = QStringLiteral("gnome-control-center");
+struct SettingsProgram
+{
+    QString name;
+    QStringList arguments;
+};
 
-// The GNOME Settings panel for each pane. X11 grants reading the selection and posting keys to every client, so
-// the nearest place is the privacy panel; the microphone is chosen in the sound panel.
-QString gnomePanel(Workspace::SettingsPane pane)
+// The settings programs that can show each pane, in the order they are tried; the current desktop's own come first.
+// X11 grants reading the selection and posting keys to every client, so the nearest place for those is GNOME's
+// privacy panel; the microphone is chosen in the sound settings of GNOME or KDE, or in PulseAudio's volume control
+// (its input devices tab) on any desktop.
+QList<SettingsProgram> settingsPrograms(Workspace::SettingsPane pane)
 {
     switch (pane) {
     case Workspace::SettingsPane::Accessibility:
     case Workspace::SettingsPane::InputMonitoring:
-        return QStringLiteral("privacy");
-    case Workspace::SettingsPane::Microphone:
-        return QStringLiteral("sound");
+        return {{QStringLiteral("gnome-control-center"), {QStringLiteral("privacy")}}};
+    case Workspace::SettingsPane::Microphone: {
+        const SettingsProgram gnome{QStringLiteral("gnome-control-center"), {QStringLiteral("sound")}};
+        const QList<SettingsProgram> kde = {{QStringLiteral("systemsettings"), {QStringLiteral("kcm_pulseaudio")}},
+                                            {QStringLiteral("systemsettings5"), {QStringLiteral("kcm_pulseaudio")}}};
+        const SettingsProgram volumeControl{QStringLiteral("pavucontrol"), {QStringLiteral("--tab=4")}};
+        if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("KDE"), Qt::CaseInsensitive)) {
+            return kde + QList<SettingsProgram>{gnome, volumeControl};
+        }
+        return QList<SettingsProgram>{gnome} + kde + QList<SettingsProgram>{volumeControl};
+    }
     }
     return {};
 }
@@ -59,11 +73,12 @@ bool DesktopWorkspace::openUrl(const QUrl &url)
 
 bool DesktopWorkspace::openSystemSettings(SettingsPane pane)
 {
-    const QString program = m_finder(gnomeSettings);
-    const QString panel = gnomePanel(pane);
-    if (program.isEmpty() || panel.isEmpty()) {
-        qCInfo(lcWorkspace) << "no settings program for this desktop";
-        return false;
+    for (const SettingsProgram &candidate : settingsPrograms(pane)) {
+        const QString program = m_finder(candidate.name);
+        if (!program.isEmpty()) {
+            return m_launcher(program, candidate.arguments);
+        }
     }
-    return m_launcher(program, {panel});
+    qCInfo(lcWorkspace) << "no settings program for this desktop";
+    return false;
 }

@@ -7,7 +7,8 @@
 #include <functional>
 
 // URLs through the desktop's default handlers; settings panes through the desktop's settings program when one
-// is installed (GNOME Settings), else none.
+// is installed (GNOME Settings; for the microphone also KDE System Settings or PulseAudio's volume control), else
+// none.
 class DesktopWorkspace : public Workspace
 {
 public:

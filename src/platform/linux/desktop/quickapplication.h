@@ -21,7 +21,7 @@ class QuickApplication : public QObject, public Application
 
 public:
     static inline const QString settingsView = QStringLiteral("settings/SettingsWindow");
-    static inline const QString onboardingView = QStringLiteral("OnboardingWindow");
+    static inline const QString onboardingView = QStringLiteral("onboarding/OnboardingWindow");
     static constexpr QSize settingsSize{520, 480};
     static constexpr QSize onboardingSize{520, 600};
 

@@ -23,12 +23,7 @@ QCoro::Task<QList<Record>> FavoritesViewModel::fetchPage()
 {
     QCoro::Task<FavoritesResponse> fetching = m_history.fetchFavorites(pageSize, 0);
     const FavoritesResponse page = co_await std::move(fetching);
-    QList<Record> records;
-    records.reserve(page.favorites.size());
-    for (const FavoriteItem &item : page.favorites) {
-        records.append(Record::fromFavorite(item));
-    }
-    co_return records;
+    co_return recordsOf(page.favorites, &Record::fromFavorite);
 }
 
 void FavoritesViewModel::remove(const QString &id)

@@ -36,12 +36,7 @@ QCoro::Task<QList<Record>> HistoryViewModel::fetchPage()
     }
     QCoro::Task<HistoryResponse> fetching = m_history.fetchHistory(pageSize, 0, std::move(search));
     const HistoryResponse page = co_await std::move(fetching);
-    QList<Record> records;
-    records.reserve(page.history.size());
-    for (const HistoryItem &item : page.history) {
-        records.append(Record::fromHistory(item));
-    }
-    co_return records;
+    co_return recordsOf(page.history, &Record::fromHistory);
 }
 
 void HistoryViewModel::resetScreen()
@@ -87,7 +82,12 @@ void HistoryViewModel::setSearchText(const QString &text)
 void HistoryViewModel::clearSearch()
 {
     setSearchText({});
-    // Loaded now: the load the edit scheduled would ask the same again.
+    searchNow();
+}
+
+void HistoryViewModel::searchNow()
+{
+    // Loaded now: the load an edit scheduled would ask the same again.
     ++m_searchEdits;
     load();
 }
@@ -220,16 +220,13 @@ void HistoryViewModel::confirm()
         if (detail()->recordId() == item) {
             closeDetail();
         }
-        startDetached(deleteOne(item), component, QStringLiteral("Deleting a record"));
+        deleteOne(item);
         return;
-    case Confirmation::DeleteSelected: {
-        const QSet<QString> &selected = items()->marked(Mark::Selected);
-        startDetached(deleteSelected(QList<QString>(selected.begin(), selected.end())), component,
-                      QStringLiteral("Deleting the selection"));
+    case Confirmation::DeleteSelected:
+        deleteSelected();
         return;
-    }
     case Confirmation::ClearAll:
-        startDetached(clearAll(), component, QStringLiteral("Clearing the history"));
+        clearAll();
         return;
     }
 }
@@ -244,56 +241,30 @@ void HistoryViewModel::setConfirmation(Confirmation confirmation, QString itemId
     Q_EMIT confirmationChanged();
 }
 
-QString HistoryViewModel::confirmationTitle() const
+HistoryViewModel::Question HistoryViewModel::question() const
 {
     switch (m_confirmation) {
     case Confirmation::None:
         return {};
     case Confirmation::DeleteItem:
-        return QStringLiteral("Delete Item");
+        return {QStringLiteral("Delete Item"), QStringLiteral("Are you sure you want to delete this history item?"),
+                QStringLiteral("Delete")};
     case Confirmation::DeleteSelected:
-        return QStringLiteral("Delete Selected");
-    case Confirmation::ClearAll:
-        break;
-    }
-    return QStringLiteral("Clear All History");
-}
-
-QString HistoryViewModel::confirmationMessage() const
-{
-    switch (m_confirmation) {
-    case Confirmation::None:
-        return {};
-    case Confirmation::DeleteItem:
-        return QStringLiteral("Are you sure you want to delete this history item?");
-    case Confirmation::DeleteSelected:
-        return QStringLiteral("Are you sure you want to delete %1 selected items? This action cannot be undone.")
-            .arg(selectedCount());
+        return {QStringLiteral("Delete Selected"),
+                QStringLiteral("Are you sure you want to delete %1 selected items? This action cannot be undone.")
+                    .arg(selectedCount()),
+                QStringLiteral("Delete %1 items").arg(selectedCount())};
     case Confirmation::ClearAll:
         break;
     }
     // Only the first page is loaded: when it may not be everything, no number is promised.
-    if (showsWholeHistory()) {
-        return QStringLiteral("Are you sure you want to delete all %1 history items? This action cannot be undone.")
-            .arg(items()->count());
-    }
-    return QStringLiteral("Are you sure you want to delete all history items, including those not shown here? "
-                          "This action cannot be undone.");
-}
-
-QString HistoryViewModel::confirmationAction() const
-{
-    switch (m_confirmation) {
-    case Confirmation::None:
-        return {};
-    case Confirmation::DeleteItem:
-        return QStringLiteral("Delete");
-    case Confirmation::DeleteSelected:
-        return QStringLiteral("Delete %1 items").arg(selectedCount());
-    case Confirmation::ClearAll:
-        break;
-    }
-    return QStringLiteral("Clear All");
+    const QString message =
+        showsWholeHistory()
+            ? QStringLiteral("Are you sure you want to delete all %1 history items? This action cannot be undone.")
+                  .arg(items()->count())
+            : QStringLiteral("Are you sure you want to delete all history items, including those not shown here? "
+                             "This action cannot be undone.");
+    return {QStringLiteral("Clear All History"), message, QStringLiteral("Clear All")};
 }
 
 bool HistoryViewModel::showsWholeHistory() const
@@ -315,20 +286,16 @@ void HistoryViewModel::deletionFinished()
     }
 }
 
-QCoro::Task<> HistoryViewModel::deleteOne(QString id)
+QCoro::Task<> HistoryViewModel::finishDeletion(QCoro::Task<DeleteResponse> deletion,
+                                               std::function<void(const DeleteResponse &)> succeeded)
 {
     const QPointer<HistoryViewModel> self(this);
-    deletionStarted();
     try {
-        QCoro::Task<DeleteResponse> deleting = m_history.deleteHistoryItem(id);
-        co_await std::move(deleting);
+        const DeleteResponse deleted = co_await std::move(deletion);
         if (!self) {
             co_return;
         }
-        items()->removeIds({id});
-        items()->setMarked(Mark::Selected, id, false);
-        items()->setMarked(Mark::Favorite, id, false);
-        toast()->show(QStringLiteral("Item deleted"));
+        succeeded(deleted);
     } catch (const std::exception &failure) {
         if (!self) {
             co_return;
@@ -338,52 +305,46 @@ QCoro::Task<> HistoryViewModel::deleteOne(QString id)
     deletionFinished();
 }
 
-QCoro::Task<> HistoryViewModel::deleteSelected(QList<QString> ids)
+void HistoryViewModel::deleteOne(const QString &id)
 {
-    const QPointer<HistoryViewModel> self(this);
     deletionStarted();
-    try {
-        QCoro::Task<DeleteResponse> deleting = m_history.deleteHistoryItems(ids);
-        const DeleteResponse deleted = co_await std::move(deleting);
-        if (!self) {
-            co_return;
-        }
-        const QSet<QString> gone(ids.begin(), ids.end());
-        items()->removeIds(gone);
-        for (const QString &id : gone) {
-            items()->setMarked(Mark::Favorite, id, false);
-        }
-        items()->clearMarks(Mark::Selected);
-        setSelectionMode(false);
-        toast()->show(QStringLiteral("%1 items deleted").arg(deleted.deletedCount));
-    } catch (const std::exception &failure) {
-        if (!self) {
-            co_return;
-        }
-        showFailure(failure);
-    }
-    deletionFinished();
+    startDetached(finishDeletion(m_history.deleteHistoryItem(id),
+                                 [this, id](const DeleteResponse &) {
+                                     items()->removeIds({id});
+                                     items()->setMarked(Mark::Selected, id, false);
+                                     items()->setMarked(Mark::Favorite, id, false);
+                                     toast()->show(QStringLiteral("Item deleted"));
+                                 }),
+                  component, QStringLiteral("Deleting a record"));
 }
 
-QCoro::Task<> HistoryViewModel::clearAll()
+void HistoryViewModel::deleteSelected()
 {
-    const QPointer<HistoryViewModel> self(this);
+    const QSet<QString> selected = items()->marked(Mark::Selected);
     deletionStarted();
-    try {
-        QCoro::Task<DeleteResponse> clearing = m_history.clearHistory();
-        const DeleteResponse cleared = co_await std::move(clearing);
-        if (!self) {
-            co_return;
-        }
-        items()->setRecords({});
-        items()->clearMarks(Mark::Favorite);
-        setSelectionMode(false);
-        toast()->show(QStringLiteral("%1 items cleared").arg(cleared.deletedCount));
-    } catch (const std::exception &failure) {
-        if (!self) {
-            co_return;
-        }
-        showFailure(failure);
-    }
-    deletionFinished();
+    startDetached(finishDeletion(m_history.deleteHistoryItems(QList<QString>(selected.begin(), selected.end())),
+                                 [this, selected](const DeleteResponse &deleted) {
+                                     items()->removeIds(selected);
+                                     for (const QString &id : selected) {
+                                         items()->setMarked(Mark::Favorite, id, false);
+                                     }
+                                     items()->clearMarks(Mark::Selected);
+                                     setSelectionMode(false);
+                                     toast()->show(QStringLiteral("%1 items deleted").arg(deleted.deletedCount));
+                                 }),
+                  component, QStringLiteral("Deleting the selection"));
+}
+
+void HistoryViewModel::clearAll()
+{
+    deletionStarted();
+    startDetached(finishDeletion(m_history.clearHistory(),
+                                 [this](const DeleteResponse &cleared) {
+                                     items()->setRecords({});
+                                     items()->clearMarks(Mark::Favorite);
+                                     items()->clearMarks(Mark::Selected);
+                                     setSelectionMode(false);
+                                     toast()->show(QStringLiteral("%1 items cleared").arg(cleared.deletedCount));
+                                 }),
+                  component, QStringLiteral("Clearing the history"));
 }

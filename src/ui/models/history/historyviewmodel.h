@@ -2,6 +2,12 @@
 
 #include "ui/models/history/recordscreenmodel.h"
 
+#ifndef Q_MOC_RUN
+#include "backend/wire/historyrecords.h"
+#endif
+
+#include <functional>
+
 class HistoryService;
 
 // The history screen: the user's past generations, searched as they type (one load 0.3 s after the last
@@ -55,13 +61,15 @@ public:
 
     Confirmation confirmation() const { return m_confirmation; }
     bool isConfirming() const { return m_confirmation != Confirmation::None; }
-    QString confirmationTitle() const;
-    QString confirmationMessage() const;
+    QString confirmationTitle() const { return question().title; }
+    QString confirmationMessage() const { return question().message; }
     // The destructive button's title.
-    QString confirmationAction() const;
+    QString confirmationAction() const { return question().action; }
 
     // The search field's clear button: no search term, loaded at once.
     Q_INVOKABLE void clearSearch();
+    // Enter in the search field: the term typed so far, loaded at once.
+    Q_INVOKABLE void searchNow();
     Q_INVOKABLE void toggleSelectionMode();
     Q_INVOKABLE void toggleSelection(const QString &id);
     // A click on a row's background: selects in selection mode, nothing otherwise.
@@ -91,10 +99,20 @@ protected:
 private:
 #ifndef Q_MOC_RUN
     QCoro::Task<> changeFavorite(QString id);
-    QCoro::Task<> deleteOne(QString id);
-    QCoro::Task<> deleteSelected(QList<QString> ids);
-    QCoro::Task<> clearAll();
+    // Awaits a deletion started after deletionStarted(), applies its success or tells its failure, and ends it.
+    QCoro::Task<> finishDeletion(QCoro::Task<DeleteResponse> deletion,
+                                 std::function<void(const DeleteResponse &)> succeeded);
 #endif
+    void deleteOne(const QString &id);
+    void deleteSelected();
+    void clearAll();
+    struct Question
+    {
+        QString title;
+        QString message;
+        QString action;
+    };
+    Question question() const;
     void setConfirmation(Confirmation confirmation, QString itemId = {});
     void setSelectionMode(bool on);
     void deletionStarted();

@@ -2,24 +2,32 @@
 
 #include "backend/wire/historyrecords.h"
 
-Record Record::fromHistory(const HistoryItem &item)
+namespace {
+
+// What both kinds of record carry alike.
+template <typename Item>
+Record common(const Item &item)
 {
     return {.id = item.id,
             .skillName = item.skillName,
             .date = item.formattedDate(),
             .inputText = item.inputText,
             .outputText = item.outputText,
-            .tokensUsed = item.tokensUsed,
-            .favorited = item.isFavorited.value_or(false)};
+            .tokensUsed = item.tokensUsed};
+}
+
+} // namespace
+
+Record Record::fromHistory(const HistoryItem &item)
+{
+    Record record = common(item);
+    record.favorited = item.isFavorited.value_or(false);
+    return record;
 }
 
 Record Record::fromFavorite(const FavoriteItem &item)
 {
-    return {.id = item.id,
-            .skillName = item.skillName,
-            .date = item.formattedDate(),
-            .inputText = item.inputText,
-            .outputText = item.outputText,
-            .tokensUsed = item.tokensUsed,
-            .favorited = true};
+    Record record = common(item);
+    record.favorited = true;
+    return record;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -24,3 +25,15 @@ struct Record
     static Record fromHistory(const HistoryItem &item);
     static Record fromFavorite(const FavoriteItem &item);
 };
+
+// The records of a backend page, in its order.
+template <typename Item>
+QList<Record> recordsOf(const QList<Item> &items, Record (*convert)(const Item &))
+{
+    QList<Record> records;
+    records.reserve(items.size());
+    for (const Item &item : items) {
+        records.append(convert(item));
+    }
+    return records;
+}

@@ -19,6 +19,11 @@ Item {
     Component.onCompleted: appearIfShown()
     onVisibleChanged: appearIfShown()
 
+    Rectangle {
+        anchors.fill: parent
+        color: DSColors.windowBackground
+    }
+
     RecordScreenContent {
         anchors.fill: parent
         model: root.model
@@ -47,7 +52,7 @@ Item {
         onCopyRequested: root.model.copy(root.model.detail.recordId)
         onDismissed: root.model.closeDetail()
 
-        BorderedButton {
+        TintedButton {
             objectName: "detailRemove"
             symbol: "heart.slash"
             text: qsTr("Remove from Favorites")

@@ -80,14 +80,14 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 12
 
-                BorderedButton {
+                TintedButton {
                     objectName: "copy"
                     symbol: "doc.on.doc"
                     text: qsTr("Copy")
                     Accessible.description: row.outputPreview
                     onClicked: row.screen.copy(row.recordId)
                 }
-                BorderedButton {
+                TintedButton {
                     objectName: "favorite"
                     fixedWidth: 70
                     enabled: !row.isToggling
@@ -98,17 +98,17 @@ Rectangle {
                     Accessible.description: row.inputPreview
                     onClicked: row.screen.toggleFavorite(row.recordId)
                 }
-                BorderedButton {
+                TintedButton {
                     objectName: "delete"
                     visible: !row.isSelectionMode
                     symbol: "trash"
                     tint: DSColors.error
-                    Accessible.name: qsTr("Delete")
+                    Accessible.name: qsTr("Delete Item")
                     Accessible.description: row.inputPreview
                     onClicked: row.screen.requestDelete(row.recordId)
                 }
                 Item { Layout.fillWidth: true }
-                BorderedButton {
+                TintedButton {
                     objectName: "view"
                     text: qsTr("View")
                     Accessible.description: row.inputPreview

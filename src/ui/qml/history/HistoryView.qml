@@ -22,6 +22,11 @@ Item {
     Component.onCompleted: appearIfShown()
     onVisibleChanged: appearIfShown()
 
+    Rectangle {
+        anchors.fill: parent
+        color: DSColors.windowBackground
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -73,6 +78,7 @@ Item {
                             font: DSFonts.bodyMedium
                             text: root.model.searchText
                             onTextEdited: root.model.searchText = text
+                            onAccepted: root.model.searchNow()
                             Accessible.role: Accessible.EditableText
                             Accessible.name: placeholderText
                         }
@@ -94,14 +100,14 @@ Item {
                     Layout.fillWidth: true
                     spacing: 8
 
-                    BorderedButton {
+                    TintedButton {
                         objectName: "selectMode"
                         symbol: root.model.isSelectionMode ? "checkmark.circle.fill" : "checkmark.circle"
                         text: root.model.isSelectionMode ? qsTr("Done") : qsTr("Select")
                         tint: root.model.isSelectionMode ? DSColors.accent : "transparent"
                         onClicked: root.model.toggleSelectionMode()
                     }
-                    BorderedButton {
+                    TintedButton {
                         objectName: "deleteSelected"
                         visible: root.model.canDeleteSelected
                         enabled: !root.model.isDeleting
@@ -111,7 +117,7 @@ Item {
                         onClicked: root.model.requestDeleteSelected()
                     }
                     Item { Layout.fillWidth: true }
-                    BorderedButton {
+                    TintedButton {
                         objectName: "clearAll"
                         visible: root.model.canClearAll
                         enabled: !root.model.isDeleting
@@ -154,7 +160,7 @@ Item {
         onCopyRequested: root.model.copy(root.model.detail.recordId)
         onDismissed: root.model.closeDetail()
 
-        BorderedButton {
+        TintedButton {
             objectName: "detailFavorite"
             enabled: !root.model.detailIsToggling
             busy: root.model.detailIsToggling
@@ -163,7 +169,7 @@ Item {
             tint: root.model.detailIsFavorite ? DSColors.error : "transparent"
             onClicked: root.model.toggleFavorite(root.model.detail.recordId)
         }
-        BorderedButton {
+        TintedButton {
             objectName: "detailDelete"
             symbol: "trash"
             text: qsTr("Delete")
@@ -172,7 +178,7 @@ Item {
         }
     }
 
-    ConfirmationDialog {
+    HistoryConfirmation {
         id: confirmation
         objectName: "confirmation"
         title: root.model.confirmationTitle

@@ -46,7 +46,7 @@ Item {
         y: toast.shown ? 0 : toast.height
         opacity: toast.shown ? 1 : 0
         radius: 20
-        color: DSColors.withAlpha(DSColors.windowBackground, 0.92)
+        color: DSColors.withAlpha(DSColors.windowBackground, 0.97)
         border.width: 1
         border.color: DSColors.separator
 

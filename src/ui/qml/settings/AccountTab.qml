@@ -41,22 +41,10 @@ ScrollView {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillWidth: true
             }
-            // The signed-out sign-in forms take this place.
-            Item {
+            AccountSignedOutView {
                 objectName: "signedOutForms"
                 visible: tab.model.screen === AccountSettings.SignedOut
                 Layout.fillWidth: true
-                implicitHeight: signInHint.implicitHeight
-                Label {
-                    id: signInHint
-                    width: parent.width
-                    text: qsTr("Sign in to Lumora Prompt")
-                    font: DSFonts.title2
-                    color: DSColors.label
-                    horizontalAlignment: Text.AlignHCenter
-                    Accessible.role: Accessible.Heading
-                    Accessible.name: text
-                }
             }
         }
     }

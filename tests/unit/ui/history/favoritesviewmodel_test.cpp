@@ -1,7 +1,7 @@
 // The favourites screen's rules against a scripted backend: the first page, its states, removing from a row and
 // from the detail sheet, a failed removal.
-#include "historybackend.h"
 #include "runtime/logger.h"
+#include "support/historybackend.h"
 #include "support/qtprinters.h"
 #include "ui/models/history/favoritesviewmodel.h"
 
@@ -14,20 +14,8 @@ using Content = RecordScreenModel::Content;
 class FavoritesViewModelTest : public ::testing::Test, public HistoryBackend
 {
 protected:
-    void appearWith(const QByteArray &page)
-    {
-        transport.reply(200, page);
-        model.appear();
-    }
-
-    QStringList ids() const
-    {
-        QStringList ids;
-        for (const Record &record : model.items()->records()) {
-            ids.append(record.id);
-        }
-        return ids;
-    }
+    void appearWith(const QByteArray &page) { HistoryBackend::appearWith(model, page); }
+    QStringList ids() const { return idsOf(model); }
 
     FavoritesViewModel model{history, scheduler, pasteboard};
 };

@@ -1,7 +1,7 @@
 // The history screen's rules on a manual clock against a scripted backend: the debounced search, the states, the
 // first page only, selection and the three kinds of deletion, the favourite mark both ways, the toast.
-#include "historybackend.h"
 #include "runtime/logger.h"
+#include "support/historybackend.h"
 #include "support/qtprinters.h"
 #include "ui/models/history/historyviewmodel.h"
 
@@ -16,21 +16,8 @@ using Mark = RecordListModel::Mark;
 class HistoryViewModelTest : public ::testing::Test, public HistoryBackend
 {
 protected:
-    // The screen comes on and its first load is answered with `page`.
-    void appearWith(const QByteArray &page)
-    {
-        transport.reply(200, page);
-        model.appear();
-    }
-
-    QStringList ids() const
-    {
-        QStringList ids;
-        for (const Record &record : model.items()->records()) {
-            ids.append(record.id);
-        }
-        return ids;
-    }
+    void appearWith(const QByteArray &page) { HistoryBackend::appearWith(model, page); }
+    QStringList ids() const { return idsOf(model); }
     bool marked(Mark mark, const char *id) const { return model.items()->isMarked(mark, QString::fromLatin1(id)); }
 
     HistoryViewModel model{history, scheduler, pasteboard};
@@ -62,6 +49,18 @@ TEST_F(HistoryViewModelTest, TypingLoadsOnceAfterTheLastKeystrokeWithTheWholeTer
     EXPECT_EQ(transport.pathOf(2), "/api/v1/usage/history?limit=50&offset=0");
     EXPECT_EQ(transport.pathOf(3), "/api/v1/usage/history?limit=50&offset=0&search=%20dark%20mode%20");
     EXPECT_EQ(scheduler.pendingCount(), 0);
+}
+
+TEST_F(HistoryViewModelTest, EnterLoadsTheTypedTermAtOnceAndOnlyOnce)
+{
+    appearWith(historyPage(3));
+    transport.reply(200, historyPage(1));
+    model.setSearchText(QStringLiteral("ab"));
+    model.searchNow();
+    ASSERT_EQ(transport.requests().size(), 2);
+    EXPECT_EQ(transport.pathOf(1), "/api/v1/usage/history?limit=50&offset=0&search=ab");
+    scheduler.advance(1.0);
+    EXPECT_EQ(transport.requests().size(), 2);
 }
 
 TEST_F(HistoryViewModelTest, TheClearButtonLoadsAtOnceAndOnlyOnce)

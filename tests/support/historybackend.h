@@ -6,6 +6,7 @@
 #include "fakes/fakehttptransport.h"
 #include "fakes/fakeidentityclient.h"
 #include "runtime/manualscheduler.h"
+#include "ui/models/history/recordscreenmodel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -87,6 +88,23 @@ struct HistoryBackend
     static QByteArray failure(const char *detail)
     {
         return QJsonDocument(QJsonObject{{u"detail"_s, QString::fromUtf8(detail)}}).toJson();
+    }
+
+    // The screen comes on and its first load is answered with `page`.
+    void appearWith(RecordScreenModel &model, const QByteArray &page)
+    {
+        transport.reply(200, page);
+        model.appear();
+    }
+
+    // The ids of the screen's rows, in order.
+    static QStringList idsOf(const RecordScreenModel &model)
+    {
+        QStringList ids;
+        for (const Record &record : model.items()->records()) {
+            ids.append(record.id);
+        }
+        return ids;
     }
 
     QByteArray methodOf(qsizetype index) const { return transport.requests().at(index).method; }
