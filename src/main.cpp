@@ -5,6 +5,7 @@
 #include "app/appdelegate.h"
 #include "app/commandline.h"
 #include "app/feedupdater.h"
+#include "app/generalpreferences.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
@@ -12,6 +13,7 @@
 #include "app/permissioncheckers.h"
 #include "app/statusbarcontroller.h"
 #include "app/updatermanager.h"
+#include "app/usernotifier.h"
 #include "auth/authservice.h"
 #include "auth/deeplinkhandler.h"
 #include "auth/gotrue/gotrueclient.h"
@@ -33,6 +35,7 @@
 #include "platform/linux/desktop/quickrenderer.h"
 #include "platform/linux/desktop/traystatusitem.h"
 #include "platform/linux/permissions/dbusaccessibilityswitch.h"
+#include "platform/linux/permissions/freedesktopnotifications.h"
 #include "platform/linux/permissions/gstaudioinputs.h"
 #include "platform/linux/secretservicekeychain.h"
 #include "platform/linux/settingsfileuserdefaults.h"
@@ -41,6 +44,7 @@
 #include "platform/linux/x11/x11activewindow.h"
 #include "platform/linux/x11/x11globalshortcuts.h"
 #include "platform/linux/x11/xtestkeyboardevents.h"
+#include "platform/linux/xdgautostart.h"
 #include "platform/notificationcenter.h"
 #include "platform/qtnetwork/qnetworkhttptransport.h"
 #include "runtime/logger.h"
@@ -51,6 +55,10 @@
 #include "ui/models/auth/signinflows.h"
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/permissions/permissiongrants.h"
+#include "ui/models/settings/accountsettingsmodel.h"
+#include "ui/models/settings/generalsettingsmodel.h"
+#include "ui/models/settings/instructionssettingsmodel.h"
+#include "ui/models/settings/shortcutsettingsmodel.h"
 #include "ui/models/shellviewmodel.h"
 #include "ui/models/updatewindowmodel.h"
 #include "ui/models/voice/voiceinputviewmodel.h"
@@ -60,6 +68,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QQuickView>
 #include <QTimer>
 
 #include <cstdio>
@@ -161,8 +170,20 @@ int main(int argc, char *argv[])
     XTestKeyboardEvents keyboard(connection, scheduler);
     X11GlobalShortcuts shortcuts(connection);
     QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
+    // The user's preferences, and the skill they start with.
+    SettingsFileUserDefaults userDefaults;
+    appState.setSelectedSkill(GeneralPreferences::defaultSkill(userDefaults));
+    XdgAutostart launchAtLogin(XdgAutostart::userConfigHome(), QCoreApplication::applicationFilePath());
     // The models of the shell's windows outlive the engine, whose windows bind to them until their end.
     ShellViews views(appState, prompts, pasteboard, history, scheduler);
+    std::function<void()> showAbout;
+    InstructionsSettingsModel instructionsSettings(appState, prompts);
+    AccountSettingsModel accountSettings(appState, prompts, supabase, auth, scheduler);
+    GeneralSettingsModel generalSettings(userDefaults, launchAtLogin,
+                                         {QStringLiteral(LUMORA_VERSION), QStringLiteral(LUMORA_BUILD_NUMBER),
+                                          QStringLiteral(LUMORA_LICENSE), QStringLiteral(LUMORA_PROJECT_URL)},
+                                         [&showAbout] { showAbout ? showAbout() : void(); });
+    ShortcutSettingsModel shortcutSettings(shortcuts);
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);
@@ -172,12 +193,25 @@ int main(int argc, char *argv[])
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
     OverlayWindowController overlay(overlayPanel, scheduler);
     OverlayViewModel overlayView(overlay);
+    ui.provide("AccountSettings", &accountSettings);
     ui.provide("AppState", &appState);
+    ui.provide("GeneralSettings", &generalSettings);
+    ui.provide("InstructionsSettings", &instructionsSettings);
+    ui.provide("ShortcutSettings", &shortcutSettings);
+    showAbout = [&ui, &generalSettings] {
+        QQuickView *about = ui.view(QStringLiteral("settings/AboutWindow"),
+                                    {{QStringLiteral("about"), QVariant::fromValue<QObject *>(&generalSettings)}});
+        if (about != nullptr) {
+            about->setTitle(QStringLiteral("About Lumora Prompt"));
+            about->show();
+            about->raise();
+            about->requestActivate();
+        }
+    };
     ui.provide("Overlay", &overlayView);
     ImproveFlow improveFlow(accessibility, prompts, appState, overlay, pasteboard);
 
-    // The user's preferences and what they decide: onboarding progress. Self-update starts with its manager.
-    SettingsFileUserDefaults userDefaults;
+    // Onboarding progress from the preferences. Self-update starts with its manager.
     OnboardingManager onboarding(userDefaults);
     FeedUpdater updater(transport, scheduler, updateFeedUrl(), QStringLiteral(LUMORA_VERSION));
     UpdaterManager updaterManager(updater);
@@ -207,6 +241,19 @@ int main(int argc, char *argv[])
     UpdateWindowModel updateWindowModel(updater, workspace);
     UpdateWindow updateWindow(ui, updateWindowModel);
     QObject::connect(&updater, &FeedUpdater::presentationRequested, &app, [&updateWindow] { updateWindow.show(); });
+    // Desktop notifications of what happens while nobody looks, as "Show Notifications" allows.
+    FreedesktopNotifications desktopNotifications;
+    UserNotifier userNotifier(desktopNotifications, userDefaults, [&delegate] {
+        StatusBarController *statusBar = delegate.statusBarController();
+        return statusBar != nullptr && statusBar->isPopoverShown();
+    });
+    QObject::connect(&updater, &FeedUpdater::newerVersionFoundUnasked, &app,
+                     [&] { userNotifier.newerVersionFound(updater.availableVersion()); });
+    QObject::connect(&appState, &AppState::lastErrorChanged, &app, [&] {
+        if (const std::optional<QString> &error = appState.lastError()) {
+            userNotifier.failed(QStringLiteral("Improvement"), *error);
+        }
+    });
     // Each permission view makes its own checker (`Permissions.create(view)`); input monitoring is the improve
     // shortcut's grab.
     DBusAccessibilitySwitch accessibilitySwitch;

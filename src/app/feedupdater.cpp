@@ -101,6 +101,7 @@ QCoro::Task<> FeedUpdater::runCheck()
     // The window is already up when the user asked for this check.
     if (foundNewer && !m_userIsWatching) {
         Q_EMIT presentationRequested();
+        Q_EMIT newerVersionFoundUnasked();
     }
 }
 

@@ -61,6 +61,8 @@ Q_SIGNALS:
     void stateChanged();
     // The update window should come forward: the user asked for a check, or a check found a newer version.
     void presentationRequested();
+    // A check the user did not ask for (a scheduled one) found a newer version.
+    void newerVersionFoundUnasked();
 
 private:
     struct Result

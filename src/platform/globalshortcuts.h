@@ -54,4 +54,7 @@ public:
     virtual ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) = 0;
     // The combination as users write it, for example "Ctrl+Shift+I".
     virtual QString displayText(KeyCombination combination) = 0;
+    // The virtual key code of the key the desktop reported as `nativeKey` (an X key code on X11), as a recorder
+    // stores it; none for a key without one.
+    virtual std::optional<int> keyCodeForNativeKey(quint32 nativeKey) = 0;
 };

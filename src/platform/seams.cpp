@@ -4,8 +4,10 @@
 #include "platform/alerts.h"
 #include "platform/application.h"
 #include "platform/audiorecorder.h"
+#include "platform/desktopnotifications.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
+#include "platform/launchatlogin.h"
 #include "platform/overlaypanel.h"
 #include "platform/pasteboard.h"
 #include "platform/recordpermission.h"
@@ -24,8 +26,10 @@ AudioRecorderError::AudioRecorderError(QString description)
 {}
 AudioRecorderDelegate::~AudioRecorderDelegate() = default;
 AudioRecorders::~AudioRecorders() = default;
+DesktopNotifications::~DesktopNotifications() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;
+LaunchAtLogin::~LaunchAtLogin() = default;
 OverlayPanel::~OverlayPanel() = default;
 Pasteboard::~Pasteboard() = default;
 RecordPermission::~RecordPermission() = default;

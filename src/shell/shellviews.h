@@ -25,7 +25,7 @@ class ShellViews
 {
 public:
     static inline const QString popoverView = QStringLiteral("popover/Popover");
-    static inline const QString settingsView = QStringLiteral("SettingsWindow");
+    static inline const QString settingsView = QStringLiteral("settings/SettingsWindow");
     static inline const QString onboardingView = QStringLiteral("onboarding/OnboardingWindow");
 
     // Made before the engine, so the models outlive the windows that bind to them.

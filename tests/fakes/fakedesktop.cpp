@@ -167,3 +167,8 @@ QString FakeGlobalShortcuts::displayText(KeyCombination combination)
 {
     return QStringLiteral("key %1 mask 0x%2").arg(combination.keyCode).arg(combination.modifiers, 0, 16);
 }
+
+std::optional<int> FakeGlobalShortcuts::keyCodeForNativeKey(quint32 nativeKey)
+{
+    return nativeKey >= 8 ? std::optional<int>(int(nativeKey) - 8) : std::nullopt;
+}

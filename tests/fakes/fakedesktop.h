@@ -142,6 +142,8 @@ public:
     ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) override;
     // "key 34 mask 0x120000"
     QString displayText(KeyCombination combination) override;
+    // Native key n is virtual key code n - 8 (X key codes start at 8); 0 has none.
+    std::optional<int> keyCodeForNativeKey(quint32 nativeKey) override;
     void press(const QString &name) { actions.value(name)(); }
 };
 

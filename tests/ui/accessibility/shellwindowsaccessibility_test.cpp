@@ -1,10 +1,8 @@
-// The shell's windows over the accessibility bus: the settings window names every control, and a screen reader's
-// "Press" works on it. (The first-run window has its own walk, with its sign-in services.)
+// The shell's windows over the accessibility bus: the settings window names every control of every tab, and a
+// screen reader's "Press" works on it. (The first-run window has its own walk, with its sign-in services.)
 #include "accessibilitywalk.h"
-#include "backend/appstate.h"
 #include "eventpump.h"
-#include "runtime/manualscheduler.h"
-#include "ui/models/settingsviewmodel.h"
+#include "settingswindowrig.h"
 #include "ui/uiengine.h"
 
 #include <QQuickView>
@@ -24,20 +22,29 @@ protected:
         ASSERT_TRUE(pumpEventsUntil([&] { return view->isExposed(); }));
     }
 
-    ManualScheduler m_scheduler;
-    AppState m_appState{m_scheduler};
-    SettingsViewModel m_settings{m_appState};
+    SettingsWindowRig m_rig;
+    SettingsViewModel &m_settings = m_rig.settings;
     UiEngine m_ui;
 };
 
 TEST_F(ShellWindowsAccessibilityTest, EveryControlHasANameAndPressesWork)
 {
-    show(QStringLiteral("SettingsWindow"), {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings)}});
+    m_rig.provideTo(m_ui);
+    show(QStringLiteral("settings/SettingsWindow"),
+         {{QStringLiteral("model"), QVariant::fromValue<QObject *>(&m_settings)}});
 
     EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "");
 
-    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("General")));
-    EXPECT_TRUE(pumpEventsUntil([&] { return m_settings.selectedTab() == SettingsViewModel::General; }));
+    // Each tab in turn: its controls are named too.
+    for (const SettingsViewModel::Tab tab :
+         {SettingsViewModel::Instructions, SettingsViewModel::Shortcuts, SettingsViewModel::General}) {
+        const QString title = m_settings.tabTitles().at(tab);
+        ASSERT_TRUE(pressAccessibleControl(title));
+        EXPECT_TRUE(pumpEventsUntil([&] { return m_settings.selectedTab() == tab; }));
+        pumpEventsUntil([] { return false; }, 100);
+        EXPECT_EQ(unnamedInteractiveControls(accessibleControls()).join(u'\n').toStdString(), "")
+            << title.toStdString();
+    }
 }
 
 } // namespace

@@ -30,6 +30,7 @@ protected:
     FakeHttpTransport transport;
     FeedUpdater updater{transport, scheduler, feedUrl, QStringLiteral("1.9.0")};
     QSignalSpy presentations{&updater, &FeedUpdater::presentationRequested};
+    QSignalSpy unaskedFindings{&updater, &FeedUpdater::newerVersionFoundUnasked};
 
     // Starts the updater and answers the check it makes at start with `body`.
     void startWithFeed(const QByteArray &body)
@@ -127,10 +128,13 @@ TEST_F(FeedUpdaterTest, TheWindowComesForwardWhenTheUserAsksOrANewVersionIsFound
     transport.reply(200, feed("3.0"));
     scheduler.advance(FeedUpdater::checkInterval);
     EXPECT_EQ(presentations.count(), 1) << "a scheduled check that finds a new version shows it";
+    EXPECT_EQ(unaskedFindings.count(), 1) << "and says so to whoever notifies the user";
 
-    transport.reply(200, feed("1.9.0"));
+    transport.reply(200, feed("3.0"));
     updater.checkForUpdates();
+    scheduler.runPending();
     EXPECT_EQ(presentations.count(), 2) << "a check the user asks for shows its result, whatever it is";
+    EXPECT_EQ(unaskedFindings.count(), 1) << "the user is looking at the window of a check they asked for";
 }
 
 TEST_F(FeedUpdaterTest, ACheckRequestedWhileOneRunsIsAnsweredByTheRunningOne)

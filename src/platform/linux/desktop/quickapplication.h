@@ -20,7 +20,7 @@ class QuickApplication : public QObject, public Application
     Q_OBJECT
 
 public:
-    static inline const QString settingsView = QStringLiteral("SettingsWindow");
+    static inline const QString settingsView = QStringLiteral("settings/SettingsWindow");
     static inline const QString onboardingView = QStringLiteral("onboarding/OnboardingWindow");
     static constexpr QSize settingsSize{520, 480};
     static constexpr QSize onboardingSize{520, 600};

@@ -105,6 +105,19 @@ std::optional<quint32> MacVirtualKeys::keysym(int keyCode)
     return found->second;
 }
 
+std::optional<int> MacVirtualKeys::keyCode(quint32 keysym)
+{
+    if (keysym >= XK_A && keysym <= XK_Z) {
+        keysym += XK_a - XK_A;
+    }
+    const auto found =
+        std::find_if(keyTable.begin(), keyTable.end(), [keysym](const auto &entry) { return entry.second == keysym; });
+    if (found == keyTable.end()) {
+        return std::nullopt;
+    }
+    return found->first;
+}
+
 quint16 MacVirtualKeys::x11Modifiers(quint64 modifiers)
 {
     quint16 mask = 0;

@@ -19,6 +19,9 @@ public:
     // The X keysym of the key with the virtual key code `keyCode` (the unshifted symbol, so 8 is `c`); none when
     // unknown.
     static std::optional<quint32> keysym(int keyCode);
+    // The virtual key code of the key whose unshifted symbol is `keysym` (the reverse of keysym()); an upper-case
+    // letter counts as its key. None for a symbol without a code.
+    static std::optional<int> keyCode(quint32 keysym);
     // The X core modifier mask for the modifier flags `modifiers`: Command and Control give Control, Shift gives Shift,
     // Option gives Mod1 (Alt). Bits outside these four are ignored.
     static quint16 x11Modifiers(quint64 modifiers);

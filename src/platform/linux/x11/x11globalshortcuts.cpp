@@ -177,6 +177,14 @@ ShortcutRegistration X11GlobalShortcuts::setCombination(const QString &name, std
     return {}; // a name not declared yet keeps it for its declaration
 }
 
+std::optional<int> X11GlobalShortcuts::keyCodeForNativeKey(quint32 nativeKey)
+{
+    if (m_connection == nullptr || nativeKey > 0xff) {
+        return std::nullopt;
+    }
+    return MacVirtualKeys::keyCode(X11KeyboardLayout::current(m_connection).baseKeysym(quint8(nativeKey)));
+}
+
 QString X11GlobalShortcuts::displayText(KeyCombination combination)
 {
     QStringList parts;

@@ -35,6 +35,7 @@ public:
     std::optional<KeyCombination> combination(const QString &name) override;
     ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) override;
     QString displayText(KeyCombination combination) override;
+    std::optional<int> keyCodeForNativeKey(quint32 nativeKey) override;
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 

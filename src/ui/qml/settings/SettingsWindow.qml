@@ -83,14 +83,25 @@ Page {
         anchors.fill: parent
         currentIndex: root.model.selectedTab
 
-        Repeater {
-            model: root.model.tabTitles
-            Item {
-                required property string modelData
-                objectName: "page" + modelData
-                Accessible.role: Accessible.PropertyPage
-                Accessible.name: modelData
-            }
+        AccountTab {
+            objectName: "pageAccount"
+            Accessible.role: Accessible.PropertyPage
+            Accessible.name: root.model.tabTitles[0]
+        }
+        InstructionsTab {
+            objectName: "pageInstructions"
+            Accessible.role: Accessible.PropertyPage
+            Accessible.name: root.model.tabTitles[1]
+        }
+        ShortcutsTab {
+            objectName: "pageShortcuts"
+            Accessible.role: Accessible.PropertyPage
+            Accessible.name: root.model.tabTitles[2]
+        }
+        GeneralTab {
+            objectName: "pageGeneral"
+            Accessible.role: Accessible.PropertyPage
+            Accessible.name: root.model.tabTitles[3]
         }
     }
 }

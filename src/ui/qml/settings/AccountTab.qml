@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Lumora.Ui
+
+// The account: one sub-screen at a time, as the account model chooses from the application state (signed in: the
+// new password after a recovery, the password change or the profile; signed out: the sign-in forms).
+ScrollView {
+    id: tab
+
+    // AccountSettingsModel
+    readonly property QtObject model: AccountSettings
+
+    contentWidth: availableWidth
+    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+
+    Item {
+        width: tab.availableWidth
+        implicitHeight: column.implicitHeight + 48
+
+        ColumnLayout {
+            id: column
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 20
+
+            AccountProfile {
+                objectName: "accountProfile"
+                visible: tab.model.screen === AccountSettings.Profile
+                model: tab.model
+                Layout.fillWidth: true
+            }
+            AccountPasswordForm {
+                objectName: "accountPassword"
+                visible: tab.model.screen === AccountSettings.ChangePassword
+                         || tab.model.screen === AccountSettings.SetNewPassword
+                recovery: tab.model.screen === AccountSettings.SetNewPassword
+                model: tab.model
+                Layout.maximumWidth: 340
+                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
+            }
+            AccountSignedOutView {
+                objectName: "signedOutForms"
+                visible: tab.model.screen === AccountSettings.SignedOut
+                Layout.fillWidth: true
+            }
+        }
+    }
+}
