@@ -157,7 +157,7 @@ Popup {
                             Accessible.name: text
                         }
                         Item { Layout.fillWidth: true }
-                        TintedButton {
+                        BorderedButton {
                             objectName: "detailCopy"
                             borderless: true
                             symbol: "doc.on.doc"
