@@ -59,7 +59,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
 
-            TintedButton {
+            BorderedButton {
                 objectName: "copy"
                 borderless: true
                 symbol: "doc.on.doc"
@@ -68,7 +68,7 @@ Rectangle {
                 Accessible.description: row.outputPreview
                 onClicked: row.screen.copy(row.recordId)
             }
-            TintedButton {
+            BorderedButton {
                 objectName: "remove"
                 borderless: true
                 symbol: "heart.slash"
@@ -78,7 +78,7 @@ Rectangle {
                 onClicked: row.screen.remove(row.recordId)
             }
             Item { Layout.fillWidth: true }
-            TintedButton {
+            BorderedButton {
                 objectName: "view"
                 text: qsTr("View")
                 Accessible.description: row.inputPreview

@@ -61,7 +61,7 @@ Item {
         onCopyRequested: root.model.copy(root.model.detail.recordId)
         onDismissed: root.model.closeDetail()
 
-        TintedButton {
+        BorderedButton {
             objectName: "detailRemove"
             symbol: "heart.slash"
             text: qsTr("Remove from Favorites")

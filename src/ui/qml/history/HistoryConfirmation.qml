@@ -40,10 +40,6 @@ Popup {
             cancelled()
     }
 
-    Overlay.modal: Rectangle {
-        color: DSColors.withAlpha("black", 0.3)
-    }
-
     background: Rectangle {
         radius: 12
         color: DSColors.windowBackground

@@ -80,14 +80,14 @@ Rectangle {
                 Layout.fillWidth: true
                 spacing: 12
 
-                TintedButton {
+                BorderedButton {
                     objectName: "copy"
                     symbol: "doc.on.doc"
                     text: qsTr("Copy")
                     Accessible.description: row.outputPreview
                     onClicked: row.screen.copy(row.recordId)
                 }
-                TintedButton {
+                BorderedButton {
                     objectName: "favorite"
                     fixedWidth: 70
                     enabled: !row.isToggling
@@ -98,7 +98,7 @@ Rectangle {
                     Accessible.description: row.inputPreview
                     onClicked: row.screen.toggleFavorite(row.recordId)
                 }
-                TintedButton {
+                BorderedButton {
                     objectName: "delete"
                     visible: !row.isSelectionMode
                     symbol: "trash"
@@ -108,7 +108,7 @@ Rectangle {
                     onClicked: row.screen.requestDelete(row.recordId)
                 }
                 Item { Layout.fillWidth: true }
-                TintedButton {
+                BorderedButton {
                     objectName: "view"
                     text: qsTr("View")
                     Accessible.description: row.inputPreview

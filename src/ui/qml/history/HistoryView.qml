@@ -109,14 +109,14 @@ Item {
                     Layout.fillWidth: true
                     spacing: 8
 
-                    TintedButton {
+                    BorderedButton {
                         objectName: "selectMode"
                         symbol: root.model.isSelectionMode ? "checkmark.circle.fill" : "checkmark.circle"
                         text: root.model.isSelectionMode ? qsTr("Done") : qsTr("Select")
                         tint: root.model.isSelectionMode ? DSColors.accent : "transparent"
                         onClicked: root.model.toggleSelectionMode()
                     }
-                    TintedButton {
+                    BorderedButton {
                         objectName: "deleteSelected"
                         visible: root.model.canDeleteSelected
                         enabled: !root.model.isDeleting
@@ -126,7 +126,7 @@ Item {
                         onClicked: root.model.requestDeleteSelected()
                     }
                     Item { Layout.fillWidth: true }
-                    TintedButton {
+                    BorderedButton {
                         objectName: "clearAll"
                         visible: root.model.canClearAll
                         enabled: !root.model.isDeleting
@@ -169,7 +169,7 @@ Item {
         onCopyRequested: root.model.copy(root.model.detail.recordId)
         onDismissed: root.model.closeDetail()
 
-        TintedButton {
+        BorderedButton {
             objectName: "detailFavorite"
             enabled: !root.model.detailIsToggling
             busy: root.model.detailIsToggling
@@ -178,7 +178,7 @@ Item {
             tint: root.model.detailIsFavorite ? DSColors.error : "transparent"
             onClicked: root.model.toggleFavorite(root.model.detail.recordId)
         }
-        TintedButton {
+        BorderedButton {
             objectName: "detailDelete"
             symbol: "trash"
             text: qsTr("Delete")

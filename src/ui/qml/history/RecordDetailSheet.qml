@@ -43,10 +43,6 @@ Popup {
         function onChanged() { sheet.follow() }
     }
 
-    Overlay.modal: Rectangle {
-        color: DSColors.withAlpha("black", 0.3)
-    }
-
     background: Rectangle {
         radius: 12
         color: DSColors.windowBackground
@@ -157,7 +153,7 @@ Popup {
                             Accessible.name: text
                         }
                         Item { Layout.fillWidth: true }
-                        TintedButton {
+                        BorderedButton {
                             objectName: "detailCopy"
                             borderless: true
                             symbol: "doc.on.doc"

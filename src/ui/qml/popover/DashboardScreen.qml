@@ -246,7 +246,7 @@ ColumnLayout {
                         color: DSColors.secondaryLabel
                     }
                     Item { Layout.fillWidth: true }
-                    TintedButton {
+                    BorderedButton {
                         objectName: "copy"
                         symbol: "doc.on.doc"
                         text: qsTr("Copy")

@@ -57,7 +57,7 @@ FocusScope {
                     color: DSColors.secondaryLabel
                 }
             }
-            TintedButton {
+            BorderedButton {
                 objectName: "cancel"
                 Layout.alignment: Qt.AlignTop
                 borderless: true
@@ -193,7 +193,7 @@ FocusScope {
             Layout.margins: 16
             spacing: 8
 
-            TintedButton {
+            BorderedButton {
                 objectName: "duplicate"
                 visible: sheet.model.isViewMode
                 symbol: "doc.on.doc"
@@ -201,7 +201,7 @@ FocusScope {
                 onClicked: sheet.model.duplicate()
             }
             Item { Layout.fillWidth: true }
-            TintedButton {
+            BorderedButton {
                 id: closeButton
                 objectName: "close"
                 visible: sheet.model.isViewMode
