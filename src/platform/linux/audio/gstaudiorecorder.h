@@ -25,7 +25,8 @@ public:
     // How long stop() waits for the end of stream to pass through before giving the file up as incomplete.
     static constexpr int drainTimeoutMs = 5000;
 
-    // Throws an AudioRecorderError when the pipeline cannot be built (no AAC encoder or no audio source element installed).
+    // Throws an AudioRecorderError when the pipeline cannot be built (no AAC encoder or no audio source element
+    // installed).
     GstAudioRecorder(const QString &filePath, AudioRecorderDelegate &delegate);
     ~GstAudioRecorder() override;
 

@@ -77,7 +77,10 @@ protected:
     // A page arrived and is on screen.
     virtual void pageLoaded() {}
 
-    Scheduler &scheduler() { return m_scheduler; }
+    Scheduler &scheduler()
+    {
+        return m_scheduler;
+    }
     // "Error: " and the failure's description, in the toast.
     void showFailure(const std::exception &failure);
 
