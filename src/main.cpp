@@ -311,5 +311,6 @@ int main(int argc, char *argv[])
 
     const int status = QApplication::exec();
     delegate.applicationWillTerminate();
+    ui.closeViews();
     return status;
 }

@@ -40,7 +40,13 @@ UiEngine::UiEngine()
 UiEngine::~UiEngine()
 {
     // The windows use the engine: they go first.
+    closeViews();
+}
+
+void UiEngine::closeViews()
+{
     qDeleteAll(m_views);
+    m_views.clear();
 }
 
 QQmlEngine *UiEngine::engine() const

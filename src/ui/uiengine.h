@@ -52,6 +52,10 @@ public:
     // view does not load; its errors are logged and the next call tries again.
     QQuickView *view(const QString &name, const QVariantMap &initialProperties = {});
 
+    // Deletes every window made by `view`. The composition root calls it when the run ends, so that the windows
+    // go before the shared objects they bind to, whatever order those are destroyed in.
+    void closeViews();
+
     // Where the module keeps the view `name`.
     static QUrl viewUrl(const QString &name);
 

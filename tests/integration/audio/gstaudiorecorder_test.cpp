@@ -142,7 +142,9 @@ private:
 
 TEST_F(GstAudioRecorderTest, StoppingCompletesAPlayableMonoAacFileAt44100Hz)
 {
-    EXPECT_EQ(manager.permissionStatus(), AudioRecordingManager::PermissionStatus::Authorized);
+    // The first permission check runs on a later turn of the event loop.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return manager.permissionStatus() == AudioRecordingManager::PermissionStatus::Authorized; }, 5000));
     manager.startRecording();
     ASSERT_EQ(manager.state(), AudioRecordingManager::State::Recording) << manager.errorMessage().toStdString();
     speak(QStringLiteral("write a short poem about the sea"));

@@ -98,7 +98,9 @@ void QmlOverlayPanel::close()
     if (!m_isOpen) {
         return;
     }
-    m_view->hide();
+    if (m_view) {
+        m_view->hide();
+    }
     m_isOpen = false;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/overlaypanel.h"
 
 #include <QPoint>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -40,6 +41,6 @@ private:
 
     UiEngine &m_ui;
     WindowLocator m_activeWindowCentre;
-    QQuickView *m_view = nullptr;
+    QPointer<QQuickView> m_view;
     bool m_isOpen = false;
 };
