@@ -47,7 +47,7 @@ ColumnLayout {
     Loader {
         objectName: "subScreen"
         Layout.fillWidth: true
-        // The form takes 360 rather than 320: the desktop's fonts run wider than the design's.
+        // The form is 360 wide: narrower, the desktop's wider fonts wrap its buttons' labels.
         Layout.maximumWidth: page.flow.showsRequest ? 340 : 360
         Layout.alignment: Qt.AlignHCenter
         sourceComponent: page.flow.showsCodeEntry ? codeEntry : page.flow.showsRequest ? request : form
