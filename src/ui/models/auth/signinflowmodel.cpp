@@ -320,35 +320,32 @@ void SignInFlowModel::sendCode()
 
 QCoro::Task<> SignInFlowModel::sendSignInCode(QString email)
 {
-    const QPointer<SignInFlowModel> self(this);
-    try {
-        QCoro::Task<> sending = m_services.supabase.sendPasswordlessCode(email);
-        co_await std::move(sending);
-    } catch (const std::exception &failure) {
-        if (self) {
-            fail(failure);
+    return requestCode(m_services.supabase.sendPasswordlessCode(email), [this, email] {
+        m_services.appState.setPasswordlessLoginPending(email);
+        m_showPasswordlessLogin = false;
+        // The account tab starts the next request empty; onboarding keeps the address for a way back.
+        if (inAccountTab()) {
+            m_passwordlessEmail.clear();
         }
-        co_return;
-    }
-    if (!self) {
-        co_return;
-    }
-    m_services.appState.setPasswordlessLoginPending(email);
-    m_showPasswordlessLogin = false;
-    m_isLoading = false;
-    // The account tab starts the next request empty; onboarding keeps the address for a way back.
-    if (inAccountTab()) {
-        m_passwordlessEmail.clear();
-    }
-    updateScreen();
+    });
 }
 
 QCoro::Task<> SignInFlowModel::sendResetCode(QString email)
 {
+    return requestCode(m_services.supabase.sendPasswordReset(email), [this, email] {
+        m_services.appState.setRecoveryOTPPending(email);
+        m_showForgotPassword = false;
+        if (inAccountTab()) {
+            m_forgotPasswordEmail.clear();
+        }
+    });
+}
+
+QCoro::Task<> SignInFlowModel::requestCode(QCoro::Task<> request, std::function<void()> sent)
+{
     const QPointer<SignInFlowModel> self(this);
     try {
-        QCoro::Task<> sending = m_services.supabase.sendPasswordReset(email);
-        co_await std::move(sending);
+        co_await std::move(request);
     } catch (const std::exception &failure) {
         if (self) {
             fail(failure);
@@ -358,12 +355,8 @@ QCoro::Task<> SignInFlowModel::sendResetCode(QString email)
     if (!self) {
         co_return;
     }
-    m_services.appState.setRecoveryOTPPending(email);
-    m_showForgotPassword = false;
+    sent();
     m_isLoading = false;
-    if (inAccountTab()) {
-        m_forgotPasswordEmail.clear();
-    }
     updateScreen();
 }
 

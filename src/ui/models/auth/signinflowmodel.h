@@ -165,6 +165,9 @@ private:
     QCoro::Task<> registerAccount(QString email, QString password, std::optional<QString> fullName);
     QCoro::Task<> sendSignInCode(QString email);
     QCoro::Task<> sendResetCode(QString email);
+    // Awaits a code request; once it went out, `sent` records the pending code and the screen moves on. A failure
+    // shows its message.
+    QCoro::Task<> requestCode(QCoro::Task<> request, std::function<void()> sent);
     QCoro::Task<> verify(QString address, QString code, SignInScreen screen);
     QCoro::Task<> resendCode(QString address, SignInScreen screen);
     QCoro::Task<> runProviderSignIn(OAuthProviderType provider, quint64 attempt);
