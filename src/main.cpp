@@ -272,7 +272,7 @@ int main(int argc, char *argv[])
     // Voice input: the recorder, and the control the dashboard's input shows.
     GstAudioRecorders audioRecorders;
     AudioRecordingManager audioRecording({audioRecorders, audioInputs, workspace, scheduler, QDir::tempPath()});
-    VoiceInputViewModel voiceInput({audioRecording, prompts, alerts, notifications});
+    VoiceInputViewModel voiceInput({audioRecording, prompts, alerts, notifications, userNotifier});
     ui.provide("VoiceInput", &voiceInput);
     ui.provide("Updater", &updaterManager);
 

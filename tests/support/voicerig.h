@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/usernotifier.h"
 #include "backend/apiclient.h"
 #include "backend/appstate.h"
 #include "backend/promptservice.h"
@@ -8,6 +9,8 @@
 #include "fakes/fakehttptransport.h"
 #include "fakes/fakeidentityclient.h"
 #include "fakes/fakepermissions.h"
+#include "fakes/memoryuserdefaults.h"
+#include "fakes/recordingdesktopnotifications.h"
 #include "platform/notificationcenter.h"
 #include "runtime/manualscheduler.h"
 #include "ui/models/voice/voiceinputviewmodel.h"
@@ -15,7 +18,8 @@
 #include <QTemporaryDir>
 
 // The voice control's model over fakes: the recorder's platform, an input that exists, alerts, sound settings and
-// the backend on a scripted transport, with a signed-in token; time on the manual clock.
+// the backend on a scripted transport, with a signed-in token; desktop notifications recorded, shown or not as the
+// popover is (`popoverShown`); time on the manual clock.
 struct VoiceRig
 {
     VoiceRig()
@@ -41,11 +45,15 @@ struct VoiceRig
     FakeWorkspace workspace;
     FakeAlerts alerts;
     NotificationCenter notifications;
+    MemoryUserDefaults defaults;
+    RecordingDesktopNotifications desktopNotifications;
+    bool popoverShown = false;
+    UserNotifier notifier{desktopNotifications, defaults, [this] { return popoverShown; }};
     AppState appState{scheduler};
     FakeHttpTransport transport;
     FakeIdentityClient identity;
     APIClient client{QStringLiteral("http://127.0.0.1:8765"), transport, identity};
     PromptService prompts{client, appState};
     AudioRecordingManager recorder{{recorders, permission, workspace, scheduler, directory.path()}};
-    VoiceInputViewModel voice{{recorder, prompts, alerts, notifications}};
+    VoiceInputViewModel voice{{recorder, prompts, alerts, notifications, notifier}};
 };

@@ -1,20 +1,11 @@
 // Desktop notifications only for what a user would otherwise miss, and none once they are turned off.
 #include "app/usernotifier.h"
 #include "fakes/memoryuserdefaults.h"
-#include "platform/desktopnotifications.h"
-
-#include <QStringList>
+#include "fakes/recordingdesktopnotifications.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-class RecordingNotifications : public DesktopNotifications
-{
-public:
-    QStringList shown;
-    void show(const QString &title, const QString &body) override { shown.append(title + QStringLiteral(": ") + body); }
-};
 
 TEST(UserNotifierTest, NotifiesWhatWouldBeMissedWhileAllowed)
 {
@@ -39,7 +30,7 @@ TEST(UserNotifierTest, NotifiesWhatWouldBeMissedWhileAllowed)
         if (row.showNotifications) {
             defaults.setValue(QStringLiteral("showNotifications"), *row.showNotifications);
         }
-        RecordingNotifications notifications;
+        RecordingDesktopNotifications notifications;
         UserNotifier notifier(notifications, defaults, [&] { return row.popoverShown; });
         notifier.newerVersionFound(QStringLiteral("0.2.0"));
         notifier.failed(QStringLiteral("Improvement"), QStringLiteral("No credits left"));

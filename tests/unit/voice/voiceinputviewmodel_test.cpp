@@ -94,6 +94,52 @@ TEST_F(VoiceInputViewModelTest, AFailedTranscriptionKeepsTheTextShowsWhyAndDelet
     EXPECT_TRUE(voice.failureMessage().isEmpty());
 }
 
+TEST_F(VoiceInputViewModelTest, AFailureNobodyCanSeeInThePopoverIsADesktopNotification)
+{
+    const QStringList notified = {QStringLiteral("Transcription failed: Insufficient credits. Please upgrade your "
+                                                 "plan.")};
+    // Whether the popover shows when the recording stops and when the answer comes, with notifications on or off.
+    struct Case
+    {
+        const char *name;
+        bool shownAtStop;
+        bool shownAtAnswer;
+        bool notificationsOn;
+        QStringList expected;
+    };
+    const QList<Case> cases = {
+        {"popover open throughout: the failure shows beside the button", true, true, true, {}},
+        {"popover closed before the answer", true, false, true, notified},
+        {"popover closed throughout", false, false, true, notified},
+        {"notifications turned off", true, false, false, {}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        desktopNotifications.shown.clear();
+        defaults.setValue(QStringLiteral("showNotifications"), testCase.notificationsOn);
+        transport.reply(402, R"({"detail":"No credits"})");
+        popoverShown = testCase.shownAtStop;
+        recordAndStop();
+        popoverShown = testCase.shownAtAnswer;
+        recorders.latest().finish(true);
+        scheduler.runPending();
+        EXPECT_FALSE(voice.isTranscribing());
+        EXPECT_EQ(desktopNotifications.shown, testCase.expected);
+        scheduler.runPending();
+    }
+
+    // A transcript is no news to notify about.
+    desktopNotifications.shown.clear();
+    defaults.setValue(QStringLiteral("showNotifications"), true);
+    popoverShown = false;
+    transport.reply(200, transcriptBody);
+    recordAndStop();
+    recorders.latest().finish(true);
+    scheduler.runPending();
+    EXPECT_EQ(voice.transcribedText(), QStringLiteral("write a haiku about rain"));
+    EXPECT_TRUE(desktopNotifications.shown.isEmpty());
+}
+
 TEST_F(VoiceInputViewModelTest, TheButtonFollowsTheRecorder)
 {
     struct Expected

@@ -1,6 +1,7 @@
 #include "ui/models/voice/voiceinputviewmodel.h"
 
 #include "app/appdelegate.h"
+#include "app/usernotifier.h"
 #include "backend/promptservice.h"
 #include "platform/alerts.h"
 #include "platform/notificationcenter.h"
@@ -219,9 +220,11 @@ QCoro::Task<> VoiceInputViewModel::transcribeRecording(QString filePath)
             }
         } catch (const std::exception &failure) {
             if (self) {
-                Log::line(component, QStringLiteral("Transcription failed: ") + describe(failure));
-                setErrorMessage(describe(failure));
+                const QString reason = describe(failure);
+                Log::line(component, QStringLiteral("Transcription failed: ") + reason);
+                setErrorMessage(reason);
                 setTranscribing(false);
+                m_parts.notifier.failed(QStringLiteral("Transcription"), reason);
             }
         }
     }

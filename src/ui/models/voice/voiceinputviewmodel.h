@@ -13,11 +13,13 @@
 class Alerts;
 class NotificationCenter;
 class PromptService;
+class UserNotifier;
 
 // The voice control: a round microphone button that starts a recording (after the permission), stops it and has it
 // transcribed into the text it is bound to; while recording a live waveform, the elapsed time and a cancel button.
 // It also starts recording when the voice shortcut's notification arrives while it is on screen. Failures, of the
-// recorder or of the transcription, are shown beside the button until the next attempt.
+// recorder or of the transcription, are shown beside the button until the next attempt; a failed transcription is
+// also a desktop notification when the popover is not on screen to show it (closed before the answer came).
 class VoiceInputViewModel : public QObject
 {
     Q_OBJECT
@@ -55,6 +57,7 @@ public:
         PromptService &prompts;
         Alerts &alerts;
         NotificationCenter &notifications;
+        UserNotifier &notifier;
     };
 
     explicit VoiceInputViewModel(Parts parts, QObject *parent = nullptr);
