@@ -5,7 +5,6 @@
 #include "app/appdelegate.h"
 #include "app/commandline.h"
 #include "app/feedupdater.h"
-#include "app/generalpreferences.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
 #include "app/onboardingmanager.h"
@@ -56,6 +55,7 @@
 #include "ui/models/overlayviewmodel.h"
 #include "ui/models/permissions/permissiongrants.h"
 #include "ui/models/settings/accountsettingsmodel.h"
+#include "ui/models/settings/defaultskillchoice.h"
 #include "ui/models/settings/generalsettingsmodel.h"
 #include "ui/models/settings/instructionssettingsmodel.h"
 #include "ui/models/settings/shortcutsettingsmodel.h"
@@ -170,16 +170,17 @@ int main(int argc, char *argv[])
     XTestKeyboardEvents keyboard(connection, scheduler);
     X11GlobalShortcuts shortcuts(connection);
     QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
-    // The user's preferences, and the skill they start with.
+    // The user's preferences.
     SettingsFileUserDefaults userDefaults;
-    appState.setSelectedSkill(GeneralPreferences::defaultSkill(userDefaults));
     XdgAutostart launchAtLogin(XdgAutostart::userConfigHome(), QCoreApplication::applicationFilePath());
     // The models of the shell's windows outlive the engine, whose windows bind to them until their end.
     ShellViews views(appState, prompts, pasteboard, history, scheduler);
+    // The skill each sign-in starts with, checked against the skills the account is offered.
+    DefaultSkillChoice defaultSkill(userDefaults, appState, views.skills());
     std::function<void()> showAbout;
     InstructionsSettingsModel instructionsSettings(appState, prompts);
     AccountSettingsModel accountSettings(appState, prompts, supabase, auth, scheduler);
-    GeneralSettingsModel generalSettings(userDefaults, launchAtLogin,
+    GeneralSettingsModel generalSettings(userDefaults, launchAtLogin, defaultSkill,
                                          {QStringLiteral(LUMORA_VERSION), QStringLiteral(LUMORA_BUILD_NUMBER),
                                           QStringLiteral(LUMORA_LICENSE), QStringLiteral(LUMORA_PROJECT_URL)},
                                          [&showAbout] { showAbout ? showAbout() : void(); });

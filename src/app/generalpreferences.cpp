@@ -4,18 +4,6 @@
 
 namespace GeneralPreferences {
 
-QStringList defaultSkillValues()
-{
-    return {automaticSkill, QStringLiteral("text-improvement"), QStringLiteral("video-prompt"),
-            QStringLiteral("image-prompt")};
-}
-
-QStringList defaultSkillTitles()
-{
-    return {QStringLiteral("Auto-detect"), QStringLiteral("Text Improvement"), QStringLiteral("Video Prompt"),
-            QStringLiteral("Image Prompt")};
-}
-
 bool showNotifications(const UserDefaults &defaults)
 {
     const QVariant stored = defaults.value(showNotificationsKey);
@@ -25,7 +13,7 @@ bool showNotifications(const UserDefaults &defaults)
 QString defaultSkill(const UserDefaults &defaults)
 {
     const QString stored = defaults.value(defaultSkillKey).toString();
-    return defaultSkillValues().contains(stored) ? stored : automaticSkill;
+    return stored.isEmpty() ? automaticSkill : stored;
 }
 
 } // namespace GeneralPreferences

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class UserDefaults;
 
@@ -13,14 +12,10 @@ inline const QString showNotificationsKey = QStringLiteral("showNotifications");
 inline const QString defaultSkillKey = QStringLiteral("defaultSkill");
 inline const QString automaticSkill = QStringLiteral("auto");
 
-// The skills a user can start with, in menu order: stored values and their shown names.
-QStringList defaultSkillValues();
-QStringList defaultSkillTitles();
-
 // Desktop notifications are on unless the user turned them off.
 bool showNotifications(const UserDefaults &defaults);
-// The skill selected at start: the stored choice while it is one of defaultSkillValues(), else automatic
-// detection (a stored skill that is no longer offered, or nothing stored).
+// The stored choice of the skill to start with, a skill's slug; automatic detection when nothing is stored. Whether
+// the skill is still offered is for the account's list of skills to tell.
 QString defaultSkill(const UserDefaults &defaults);
 
 } // namespace GeneralPreferences

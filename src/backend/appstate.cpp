@@ -39,6 +39,11 @@ void AppState::setSelectedSkill(QString slug)
     assign(this, m_selectedSkill, std::move(slug), &AppState::selectedSkillChanged);
 }
 
+void AppState::setStartingSkill(QString slug)
+{
+    m_startingSkill = std::move(slug);
+}
+
 void AppState::setSelectedTargetModel(QString model)
 {
     assign(this, m_selectedTargetModel, std::move(model), &AppState::selectedTargetModelChanged);
@@ -128,7 +133,7 @@ void AppState::resetUserState(bool clearAuthentication)
     ++m_account;
     setUser(std::nullopt);
     setCredits(0);
-    setSelectedSkill(automaticSkill);
+    setSelectedSkill(m_startingSkill);
     setSelectedTargetModel(generalTargetModel);
     if (clearAuthentication) {
         setIsAuthenticated(false);

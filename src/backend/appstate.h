@@ -80,6 +80,8 @@ public:
     void setIsProcessing(bool processing);
     void setLastError(std::optional<QString> error);
     void setSelectedSkill(QString slug);
+    // The skill each account starts with (see resetUserState); "auto" until set. The current choice is unchanged.
+    void setStartingSkill(QString slug);
     void setSelectedTargetModel(QString model);
     void setPendingSettingsTab(std::optional<int> tab);
     // A negative tab clears it.
@@ -97,9 +99,9 @@ public:
     void setRecoveryOTPPending(QString email);
     void clearRecoveryOTPPending();
 
-    // Immediate, main thread only: forgets the previous account's user, credits and choices; with
-    // `clearAuthentication`, also the signed-in flag. A user or balance updated before the reset that has not
-    // landed yet never lands.
+    // Immediate, main thread only: forgets the previous account's user, credits and choices (the skill returns to the
+    // starting skill, the target model to "general"); with `clearAuthentication`, also the signed-in flag. A user or
+    // balance updated before the reset that has not landed yet never lands.
     void resetUserState(bool clearAuthentication);
 
 Q_SIGNALS:
@@ -139,6 +141,7 @@ private:
     bool m_isProcessing = false;
     std::optional<QString> m_lastError;
     QString m_selectedSkill = automaticSkill;
+    QString m_startingSkill = automaticSkill;
     QString m_selectedTargetModel = generalTargetModel;
     std::optional<int> m_pendingSettingsTab;
     bool m_isPasswordRecoveryMode = false;

@@ -39,6 +39,9 @@ public:
     // The window of the view `name`; null when it does not load or before `attach`.
     QQuickView *window(const QString &name);
 
+    // The account's skills as the popover lists them, loaded on every sign-in.
+    SkillCatalog &skills() { return m_popover.catalog(); }
+
 private:
     AppState &m_appState;
     UiEngine *m_ui = nullptr;

@@ -19,7 +19,9 @@
 #include "runtime/manualscheduler.h"
 #include "ui/models/auth/signinflows.h"
 #include "ui/models/permissions/permissiongrants.h"
+#include "ui/models/popover/skillcatalog.h"
 #include "ui/models/settings/accountsettingsmodel.h"
+#include "ui/models/settings/defaultskillchoice.h"
 #include "ui/models/settings/generalsettingsmodel.h"
 #include "ui/models/settings/instructionssettingsmodel.h"
 #include "ui/models/settings/shortcutsettingsmodel.h"
@@ -83,8 +85,11 @@ struct SettingsWindowRig
     SettingsViewModel settings{appState};
     InstructionsSettingsModel instructions{appState, prompts};
     AccountSettingsModel account{appState, prompts, supabase, auth, scheduler};
+    SkillCatalog skills{appState, prompts};
+    DefaultSkillChoice defaultSkill{defaults, appState, skills};
     GeneralSettingsModel general{defaults,
                                  launchAtLogin,
+                                 defaultSkill,
                                  {QStringLiteral("0.1.0"), QStringLiteral("42"), QStringLiteral("All rights reserved"),
                                   QStringLiteral("https://lumora-prompt.example")},
                                  [this] { ++aboutShown; }};

@@ -31,6 +31,13 @@ const QList<Theme> themes = {{"light", QPalette()}, {"dark", darkPalette()}};
 const QByteArray profileBody = R"({"id":"u1","email":"ada@example.com","full_name":"Ada",
     "user_instructions":"Answer in French"})";
 
+// The account's skills: one of the backend's and one of the user's own.
+const QByteArray accountSkills = R"({"skills":[
+    {"id":"s1","name":"Text Improvement","slug":"text-improvement","description":"","category":"text",
+     "is_active":true,"is_system":true},
+    {"id":"c1","name":"Haiku Writer","slug":"haiku-writer","description":"","category":"text",
+     "is_active":true,"is_system":false}],"total":2,"system_count":1,"user_count":1})";
+
 class SettingsWindowTest : public ::testing::Test, protected SettingsWindowRig
 {
 protected:
@@ -273,12 +280,24 @@ TEST_F(SettingsWindowTest, GeneralFollowsThePermissionsAndShowsTheBuild)
         }));
         press("launchAtLogin");
         EXPECT_TRUE(launchAtLogin.enabled);
+
+        // Signed in, the account's own skills are offered too, and one chosen before shows by its name.
+        defaults.setValue(QStringLiteral("defaultSkill"), QStringLiteral("haiku-writer"));
+        transport.reply(200, accountSkills);
+        skills.reloadSkills();
+        scheduler.runPending();
+        EXPECT_TRUE(pumpEventsUntil([&] {
+            return item("defaultSkill")->property("currentText").toString() == QStringLiteral("Haiku Writer");
+        })) << item("defaultSkill")->property("currentText").toString().toStdString();
+        EXPECT_EQ(item("defaultSkill")->property("count").toInt(), 3);
         saveArtifact(QStringLiteral("settings-general-granted"), theme);
 
         press("about");
         EXPECT_EQ(aboutShown, 1);
         aboutShown = 0;
         launchAtLogin.enabled = false;
+        defaults.setValue(QStringLiteral("defaultSkill"), QStringLiteral("auto"));
+        skills.clear();
         m_ui.reset();
     }
 }

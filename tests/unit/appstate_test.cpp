@@ -75,6 +75,17 @@ TEST_F(AppStateTest, ResetIsImmediateAndKeepsTheSignedInFlagUnlessAsked)
     EXPECT_EQ(scheduler.pendingCount(), 0);
 }
 
+TEST_F(AppStateTest, EachAccountStartsWithTheStartingSkill)
+{
+    state.setStartingSkill(QStringLiteral("video-prompt"));
+    EXPECT_EQ(state.selectedSkill(), QStringLiteral("auto")) << "the current choice stays";
+
+    // A sign-in (or another account's) resets the choices: the skill to the starting one, not to "auto".
+    state.setSelectedSkill(QStringLiteral("code"));
+    state.resetUserState(false);
+    EXPECT_EQ(state.selectedSkill(), QStringLiteral("video-prompt"));
+}
+
 TEST_F(AppStateTest, UserAndCreditsUpdatedBeforeAResetNeverLand)
 {
     for (const bool clearAuthentication : {true, false}) {

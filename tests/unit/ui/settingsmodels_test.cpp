@@ -12,6 +12,8 @@
 
 namespace {
 
+using namespace Qt::StringLiterals;
+
 const QByteArray savedProfile = R"({"id":"u1","email":"ada@example.com","full_name":"Ada",
     "user_instructions":"Be brief"})";
 
@@ -127,19 +129,96 @@ TEST_F(SettingsModelsTest, LaunchAtLoginShowsWhatIsInEffect)
     EXPECT_FALSE(general.launchAtLogin());
 }
 
-TEST_F(SettingsModelsTest, DefaultSkillIsStoredAndAVanishedOneStartsAutomatic)
+// The account's skills as the backend lists them: its three system skills and one of the user's own.
+const QByteArray listedSkills = R"({"skills":[
+    {"id":"s1","name":"Text Improvement","slug":"text-improvement","description":"","category":"text",
+     "is_active":true,"is_system":true},
+    {"id":"s2","name":"Video Prompt","slug":"video-prompt","description":"","category":"video",
+     "is_active":true,"is_system":true},
+    {"id":"s3","name":"Image Prompt","slug":"image-prompt","description":"","category":"image",
+     "is_active":true,"is_system":true},
+    {"id":"c1","name":"Haiku Writer","slug":"haiku-writer","description":"","category":"text",
+     "is_active":true,"is_system":false}],"total":4,"system_count":3,"user_count":1})";
+
+QStringList titlesOf(const PickerChoices &choices)
 {
-    EXPECT_EQ(GeneralPreferences::defaultSkill(defaults), QStringLiteral("auto"));
+    QStringList titles;
+    for (const PickerChoice &entry : choices.entries) {
+        titles.append(entry.title);
+    }
+    return titles;
+}
+
+TEST_F(SettingsModelsTest, DefaultSkillIsChosenAmongTheSkillsTheAccountIsOffered)
+{
+    // Signed out, nothing listed yet: automatic detection and the built-in skills.
+    EXPECT_EQ(titlesOf(defaultSkill.choices()),
+              (QStringList{u"Auto-detect"_s, u"Text Improvement"_s, u"Video Prompt"_s, u"Image Prompt"_s}));
     EXPECT_EQ(general.defaultSkillIndex(), 0);
 
-    general.setDefaultSkillIndex(2);
-    EXPECT_EQ(defaults.value(QStringLiteral("defaultSkill")).toString(), QStringLiteral("video-prompt"));
-    EXPECT_EQ(GeneralPreferences::defaultSkill(defaults), QStringLiteral("video-prompt"));
+    // The account's list: its own skill is offered too, and chosen it is stored.
+    transport.reply(200, listedSkills);
+    skills.reloadSkills();
+    scheduler.runPending();
+    EXPECT_EQ(titlesOf(defaultSkill.choices()), (QStringList{u"Auto-detect"_s, u"Text Improvement"_s, u"Video Prompt"_s,
+                                                             u"Image Prompt"_s, u"Haiku Writer"_s}));
+    general.setDefaultSkillIndex(4);
+    EXPECT_EQ(defaults.value(QStringLiteral("defaultSkill")).toString(), QStringLiteral("haiku-writer"));
+    EXPECT_EQ(general.defaultSkillIndex(), 4);
     EXPECT_EQ(appState.selectedSkill(), QStringLiteral("auto")) << "the running choice is not changed";
 
-    defaults.setValue(QStringLiteral("defaultSkill"), QStringLiteral("retired-skill"));
-    EXPECT_EQ(GeneralPreferences::defaultSkill(defaults), QStringLiteral("auto"));
-    EXPECT_EQ(general.defaultSkillIndex(), 0);
+    // The next sign-in starts with it.
+    appState.resetUserState(false);
+    EXPECT_EQ(appState.selectedSkill(), QStringLiteral("haiku-writer"));
+}
+
+TEST_F(SettingsModelsTest, AStoredDefaultSkillStartsUnlessTheAccountNoLongerHasIt)
+{
+    struct Case
+    {
+        const char *name;
+        QString stored; // empty: nothing stored
+        QString shownBeforeTheList;
+        QString selectedOnceListed;
+        QString shownOnceListed;
+    };
+    const QList<Case> cases = {
+        {"nothing stored", {}, QStringLiteral("Auto-detect"), QStringLiteral("auto"), QStringLiteral("Auto-detect")},
+        {"a system skill", QStringLiteral("video-prompt"), QStringLiteral("Video Prompt"),
+         QStringLiteral("video-prompt"), QStringLiteral("Video Prompt")},
+        {"one of the user's own", QStringLiteral("haiku-writer"), QStringLiteral("haiku-writer"),
+         QStringLiteral("haiku-writer"), QStringLiteral("Haiku Writer")},
+        {"a deleted skill falls back to automatic detection", QStringLiteral("retired-skill"),
+         QStringLiteral("retired-skill"), QStringLiteral("auto"), QStringLiteral("Auto-detect")},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        // The program starts with this preference.
+        MemoryUserDefaults preferences;
+        if (!testCase.stored.isEmpty()) {
+            preferences.setValue(QStringLiteral("defaultSkill"), testCase.stored);
+        }
+        AppState state{scheduler};
+        SkillCatalog catalog{state, prompts};
+        DefaultSkillChoice choice{preferences, state, catalog};
+        const auto shown = [&] { return choice.choices().entries.at(choice.choices().currentIndex).title; };
+        EXPECT_EQ(state.selectedSkill(), testCase.stored.isEmpty() ? QStringLiteral("auto") : testCase.stored);
+        EXPECT_EQ(shown(), testCase.shownBeforeTheList);
+
+        // Signed in: the sign-in's reset keeps the starting skill, and the account's list decides.
+        state.resetUserState(false);
+        transport.reply(200, listedSkills);
+        catalog.reloadSkills();
+        scheduler.runPending();
+        EXPECT_EQ(state.selectedSkill(), testCase.selectedOnceListed);
+        EXPECT_EQ(shown(), testCase.shownOnceListed);
+        EXPECT_EQ(preferences.value(QStringLiteral("defaultSkill")).toString(), testCase.stored)
+            << "the preference itself is kept";
+
+        // Signing out forgets the list, not the choice that is in effect.
+        catalog.clear();
+        EXPECT_EQ(state.selectedSkill(), testCase.selectedOnceListed);
+    }
 }
 
 TEST_F(SettingsModelsTest, NotificationsAreOnUntilTurnedOff)
@@ -153,7 +232,7 @@ TEST_F(SettingsModelsTest, NotificationsAreOnUntilTurnedOff)
 
 TEST_F(SettingsModelsTest, MissingBuildValuesReadAsTheFallbacks)
 {
-    GeneralSettingsModel unnamed(defaults, launchAtLogin, {}, {});
+    GeneralSettingsModel unnamed(defaults, launchAtLogin, defaultSkill, {}, {});
     EXPECT_EQ(unnamed.versionText(), QStringLiteral("Version 1.0 (1)"));
     EXPECT_EQ(general.versionText(), QStringLiteral("Version 0.1.0 (42)"));
 }

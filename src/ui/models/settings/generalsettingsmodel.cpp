@@ -3,12 +3,15 @@
 #include "app/generalpreferences.h"
 #include "platform/launchatlogin.h"
 #include "platform/userdefaults.h"
+#include "ui/models/settings/defaultskillchoice.h"
 
-GeneralSettingsModel::GeneralSettingsModel(UserDefaults &defaults, LaunchAtLogin &launchAtLogin, BuildFacts facts,
+GeneralSettingsModel::GeneralSettingsModel(UserDefaults &defaults, LaunchAtLogin &launchAtLogin,
+                                           DefaultSkillChoice &defaultSkill, BuildFacts facts,
                                            std::function<void()> showAbout, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_launchAtLoginEntry(launchAtLogin)
+    , m_defaultSkill(defaultSkill)
     , m_facts(std::move(facts))
     , m_showAbout(std::move(showAbout))
     , m_launchAtLogin(launchAtLogin.isEnabled())
@@ -19,6 +22,7 @@ GeneralSettingsModel::GeneralSettingsModel(UserDefaults &defaults, LaunchAtLogin
     if (m_facts.build.isEmpty()) {
         m_facts.build = QStringLiteral("1");
     }
+    connect(&m_defaultSkill, &DefaultSkillChoice::changed, this, &GeneralSettingsModel::defaultSkillChanged);
 }
 
 void GeneralSettingsModel::setLaunchAtLogin(bool enabled)
@@ -48,24 +52,19 @@ void GeneralSettingsModel::setShowNotifications(bool show)
     Q_EMIT showNotificationsChanged();
 }
 
-QStringList GeneralSettingsModel::defaultSkillTitles() const
+QVariantList GeneralSettingsModel::defaultSkillChoices() const
 {
-    return GeneralPreferences::defaultSkillTitles();
+    return m_defaultSkill.choices().toVariantList();
 }
 
 int GeneralSettingsModel::defaultSkillIndex() const
 {
-    return int(GeneralPreferences::defaultSkillValues().indexOf(GeneralPreferences::defaultSkill(m_defaults)));
+    return int(m_defaultSkill.choices().currentIndex);
 }
 
 void GeneralSettingsModel::setDefaultSkillIndex(int index)
 {
-    const QStringList values = GeneralPreferences::defaultSkillValues();
-    if (index < 0 || index >= values.size() || index == defaultSkillIndex()) {
-        return;
-    }
-    m_defaults.setValue(GeneralPreferences::defaultSkillKey, values.at(index));
-    Q_EMIT defaultSkillChanged();
+    m_defaultSkill.choose(index);
 }
 
 QString GeneralSettingsModel::versionText() const

@@ -2,23 +2,26 @@
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
+#include <QVariantList>
 
 #include <functional>
 
+class DefaultSkillChoice;
 class LaunchAtLogin;
 class UserDefaults;
 
 // The General tab's preferences and footer. "Launch at Login" is the desktop's autostart entry itself (the switch
-// shows whether it exists, read again each time the tab is shown); "Show Notifications" and "Default Skill" are
-// stored in the user defaults, where the notifications and the start-up skill read them.
+// shows whether it exists, read again each time the tab is shown); "Show Notifications" is stored in the user
+// defaults, where the notifications read it; "Default Skill" is the skill the improve shortcut starts with, among
+// the skills the account is offered (DefaultSkillChoice).
 class GeneralSettingsModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(QString launchAtLoginProblem READ launchAtLoginProblem NOTIFY launchAtLoginChanged)
     Q_PROPERTY(bool showNotifications READ showNotifications WRITE setShowNotifications NOTIFY showNotificationsChanged)
-    Q_PROPERTY(QStringList defaultSkillTitles READ defaultSkillTitles CONSTANT)
+    // The picker's entries, each {value, title}.
+    Q_PROPERTY(QVariantList defaultSkillChoices READ defaultSkillChoices NOTIFY defaultSkillChanged)
     Q_PROPERTY(int defaultSkillIndex READ defaultSkillIndex WRITE setDefaultSkillIndex NOTIFY defaultSkillChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
@@ -37,8 +40,8 @@ public:
     };
 
     // `showAbout` opens the About window.
-    GeneralSettingsModel(UserDefaults &defaults, LaunchAtLogin &launchAtLogin, BuildFacts facts,
-                         std::function<void()> showAbout, QObject *parent = nullptr);
+    GeneralSettingsModel(UserDefaults &defaults, LaunchAtLogin &launchAtLogin, DefaultSkillChoice &defaultSkill,
+                         BuildFacts facts, std::function<void()> showAbout, QObject *parent = nullptr);
 
     bool launchAtLogin() const { return m_launchAtLogin; }
     void setLaunchAtLogin(bool enabled);
@@ -46,7 +49,7 @@ public:
     const QString &launchAtLoginProblem() const { return m_launchAtLoginProblem; }
     bool showNotifications() const;
     void setShowNotifications(bool show);
-    QStringList defaultSkillTitles() const;
+    QVariantList defaultSkillChoices() const;
     int defaultSkillIndex() const;
     void setDefaultSkillIndex(int index);
     // "Version 0.1.0 (12)"
@@ -68,6 +71,7 @@ Q_SIGNALS:
 private:
     UserDefaults &m_defaults;
     LaunchAtLogin &m_launchAtLoginEntry;
+    DefaultSkillChoice &m_defaultSkill;
     BuildFacts m_facts;
     std::function<void()> m_showAbout;
     bool m_launchAtLogin = false;

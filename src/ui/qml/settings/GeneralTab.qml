@@ -93,32 +93,14 @@ ScrollView {
                 Item {
                     Layout.fillWidth: true
                 }
-                ComboBox {
-                    id: defaultSkill
+                ChoicePicker {
                     objectName: "defaultSkill"
-                    model: tab.model.defaultSkillTitles
-                    currentIndex: tab.model.defaultSkillIndex
-                    onActivated: index => tab.model.defaultSkillIndex = index
+                    accessibleName: qsTr("Default Skill")
+                    choices: tab.model.defaultSkillChoices
+                    index: tab.model.defaultSkillIndex
+                    onChosen: index => tab.model.defaultSkillIndex = index
                     font: DSFonts.body
                     Layout.preferredWidth: 180
-                    Accessible.name: qsTr("Default Skill")
-
-                    contentItem: Text {
-                        leftPadding: 10
-                        text: defaultSkill.displayText
-                        font: defaultSkill.font
-                        color: DSColors.label
-                        verticalAlignment: Text.AlignVCenter
-                        elide: Text.ElideRight
-                        Accessible.ignored: true
-                    }
-                    background: Rectangle {
-                        implicitHeight: 28
-                        radius: 6
-                        color: DSColors.textBackground
-                        border.width: defaultSkill.visualFocus ? 2 : 1
-                        border.color: defaultSkill.visualFocus ? DSColors.accent : DSColors.separator
-                    }
                 }
             }
         }
