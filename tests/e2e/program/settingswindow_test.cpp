@@ -1,12 +1,14 @@
 // The settings window of the running program, signed in against its private server and driven over the
-// accessibility bus and with real keys: the account tab's balance and name, sign-out, start at login as an
-// autostart entry, and a shortcut recorded in the window that the desktop then delivers.
+// accessibility bus and with real keys: the account tab's balance and name, a password change and the sign-in
+// with it, sign-out, start at login as an autostart entry, and a shortcut recorded in the window that the desktop
+// then delivers.
 #include "accessibilitywalk.h"
 #include "programsession.h"
 
 #include <QFile>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +37,26 @@ protected:
 
     bool waitFor(const QString &name) { return waitForAccessibleControl(name, 10000, program->pid()).has_value(); }
 
+    // The profile, not the password form, whose title has the same name.
+    bool profileShown() const
+    {
+        const QList<AccessibleControl> controls = accessibleControls(program->pid());
+        return std::any_of(controls.cbegin(), controls.cend(), [](const AccessibleControl &control) {
+            return control.role == QStringLiteral("push button") && control.name == QStringLiteral("Change Password");
+        });
+    }
+
+    // The program's controls as "role:name=text", for a failure's message (the walk never gives a password field's
+    // text).
+    std::string controlNames() const
+    {
+        QStringList names;
+        for (const AccessibleControl &control : accessibleControls(program->pid())) {
+            names << control.role + QLatin1Char(':') + control.name + QLatin1Char('=') + control.text;
+        }
+        return names.join(u'|').toStdString();
+    }
+
     ProgramSession session;
     std::unique_ptr<Child> host;
     std::unique_ptr<Child> program;
@@ -49,17 +71,54 @@ TEST_F(SettingsWindow, AccountTabShowsTheBalanceRenamesAndSignsOut)
     ASSERT_TRUE(typeIntoAccessibleControl(QStringLiteral("Your name"), QStringLiteral("Grace Hopper"), program->pid()));
     pump(300);
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Save name"), program->pid()));
-    EXPECT_TRUE(waitFor(QStringLiteral("Profile updated"))) << [&] {
-        QStringList names;
-        for (const AccessibleControl &control : accessibleControls(program->pid())) {
-            names << control.role + QLatin1Char(':') + control.name;
-        }
-        return names.join(u'|').toStdString();
-    }() << session.server().output().constData();
+    EXPECT_TRUE(waitFor(QStringLiteral("Profile updated"))) << controlNames() << session.server().output().constData();
     EXPECT_TRUE(waitFor(QStringLiteral("Grace Hopper")));
 
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign Out"), program->pid()));
     EXPECT_TRUE(waitFor(QStringLiteral("Welcome Back"))) << program->output().constData();
+}
+
+TEST_F(SettingsWindow, AChangedPasswordSignsInAndTheOldOneNoLonger)
+{
+    const QString newPassword = QStringLiteral("changed-password-7");
+    ASSERT_TRUE(waitFor(QStringLiteral("Credits: 100 remaining"))) << program->output().constData();
+    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Change Password"), program->pid()));
+    ASSERT_TRUE(waitFor(QStringLiteral("Enter a new password for your account"))) << controlNames();
+
+    // The two password fields have no name on the bus: they are the two fields before "Cancel" in the Tab order.
+    ASSERT_TRUE(focusAccessibleControl(QStringLiteral("Cancel"), program->pid()));
+    ASSERT_TRUE(pressKeys(QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(typeOnKeyboard(newPassword + QLatin1Char('\t') + newPassword));
+    ASSERT_TRUE(waitFor(QStringLiteral("At least 6 characters: met"))) << controlNames();
+    ASSERT_TRUE(waitFor(QStringLiteral("Passwords match: met"))) << controlNames();
+    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Update"), program->pid()));
+    // The success shows for a moment, then the profile is back.
+    EXPECT_TRUE(program->waitForOutput("Auth event: userUpdated")) << program->output().constData();
+    ASSERT_TRUE(waitUntil([&] { return profileShown(); }, 10000)) << controlNames();
+
+    // Signed out, the old password is refused. The form is taller than the window: Return in the password field
+    // signs in, and Tab past "Forgot Password?" to "Sign In" brings the message above it into view.
+    ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign Out"), program->pid()));
+    ASSERT_TRUE(waitFor(QStringLiteral("Welcome Back"))) << controlNames();
+    ASSERT_TRUE(typeIntoAccessibleControl(QStringLiteral("Email"), session.account().email, program->pid()));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
+    ASSERT_TRUE(typeOnKeyboard(session.account().password));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    // "Sign In" is disabled, so out of the Tab order, until the answer has come.
+    pump(1000);
+    ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Tab")));
+    EXPECT_TRUE(waitFor(QStringLiteral("Invalid login credentials")))
+        << controlNames() << session.server().output().constData();
+
+    // Back in the password field, the new password signs in.
+    ASSERT_TRUE(pressKeys(QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("shift+Tab")));
+    ASSERT_TRUE(pressKeys(QStringLiteral("ctrl+a")));
+    ASSERT_TRUE(typeOnKeyboard(newPassword));
+    ASSERT_TRUE(pressKeys(QStringLiteral("Return")));
+    EXPECT_TRUE(waitFor(QStringLiteral("Credits: 100 remaining"))) << controlNames() << program->output().constData();
 }
 
 TEST_F(SettingsWindow, LaunchAtLoginAddsAndRemovesTheAutostartEntry)

@@ -79,7 +79,9 @@ bool xdotool(const QStringList &arguments)
     if (tool.state() != QProcess::NotRunning || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0) {
         tool.kill();
         tool.waitForFinished();
-        ADD_FAILURE() << "xdotool " << arguments.join(u' ').toStdString()
+        // What follows "--" is typed text, which may be a password: never in a message.
+        const QStringList shown = arguments.mid(0, arguments.indexOf(QStringLiteral("--")));
+        ADD_FAILURE() << "xdotool " << shown.join(u' ').toStdString()
                       << " failed: " << tool.readAllStandardError().toStdString();
         return false;
     }
@@ -112,14 +114,22 @@ bool pressAccessibleControl(const QString &name, AccessibleProcess process)
     return walk(process, {QStringLiteral("--act"), QStringLiteral("Press"), name}).has_value();
 }
 
+bool focusAccessibleControl(const QString &name, AccessibleProcess process)
+{
+    return walk(process, {QStringLiteral("--act"), QStringLiteral("SetFocus"), name}).has_value();
+}
+
+bool typeOnKeyboard(const QString &text)
+{
+    return xdotool(
+        {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("2"), QStringLiteral("--"), text});
+}
+
 bool typeIntoAccessibleControl(const QString &name, const QString &text, AccessibleProcess process)
 {
-    if (!walk(process, {QStringLiteral("--act"), QStringLiteral("SetFocus"), name}).has_value()) {
-        return false;
-    }
-    return xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}) &&
-           xdotool(
-               {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("2"), QStringLiteral("--"), text});
+    return focusAccessibleControl(name, process) &&
+           xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a")}) &&
+           typeOnKeyboard(text);
 }
 
 std::optional<AccessibleControl> waitForAccessibleControl(const QString &name, int milliseconds,

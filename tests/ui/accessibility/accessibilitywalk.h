@@ -32,9 +32,17 @@ QList<AccessibleControl> accessibleControls(AccessibleProcess process = 0);
 // when there is none or it has no such action. The press takes effect once the process's event loop has run.
 bool pressAccessibleControl(const QString &name, AccessibleProcess process = 0);
 
-// Gives the keyboard focus to the first control named `name` (its "SetFocus" action), then replaces what it holds
-// with `text` typed on the keyboard, as a user does (xdotool, real key events): the control's window must be the
-// active one. False, with a test failure, when the control or the typing failed. Tab and line breaks are keys.
+// Gives the keyboard focus to the first control named `name` (its "SetFocus" action); false, with a test failure,
+// when there is none or it has no such action.
+bool focusAccessibleControl(const QString &name, AccessibleProcess process = 0);
+
+// Types `text` on the keyboard into what has the focus, as a user does (xdotool, real key events): the window must
+// be the active one. A Tab in `text` is the Tab key (for Return, use a key press). False, with a test failure that
+// never shows the text (it may be a password), when the typing failed.
+bool typeOnKeyboard(const QString &text);
+
+// Gives the keyboard focus to the first control named `name`, then replaces what it holds with `text` typed on the
+// keyboard (see typeOnKeyboard). False, with a test failure, when the control or the typing failed.
 bool typeIntoAccessibleControl(const QString &name, const QString &text, AccessibleProcess process = 0);
 
 // The first visible control named `name`, waiting up to `milliseconds` for it to appear; none (without a test

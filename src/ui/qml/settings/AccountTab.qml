@@ -14,6 +14,31 @@ ScrollView {
     contentWidth: availableWidth
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn
 
+    // The signed-out forms are taller than the window: a control of the tab that takes the keyboard focus (Tab)
+    // while out of view is scrolled into it.
+    Connections {
+        target: tab.Window.window
+        function onActiveFocusItemChanged() {
+            tab.reveal(tab.Window.window.activeFocusItem)
+        }
+    }
+
+    function reveal(item) {
+        const flickable = tab.contentItem
+        let ancestor = item
+        while (ancestor && ancestor !== flickable.contentItem)
+            ancestor = ancestor.parent
+        if (!ancestor)
+            return
+        const margin = 12
+        const top = item.mapToItem(flickable.contentItem, 0, 0).y - margin
+        const bottom = top + item.height + 2 * margin
+        if (top < flickable.contentY)
+            flickable.contentY = Math.max(0, top)
+        else if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(flickable.contentHeight - flickable.height, bottom - flickable.height)
+    }
+
     Item {
         width: tab.availableWidth
         implicitHeight: column.implicitHeight + 48
