@@ -165,6 +165,9 @@ ShortcutRegistration FakeGlobalShortcuts::setCombination(const QString &name, st
 
 QString FakeGlobalShortcuts::displayText(KeyCombination combination)
 {
+    if (keyNames) {
+        return keyNames(combination);
+    }
     return QStringLiteral("key %1 mask 0x%2").arg(combination.keyCode).arg(combination.modifiers, 0, 16);
 }
 

@@ -135,12 +135,14 @@ public:
     QHash<QString, KeyCombination> combinations;
     // Names whose registration fails, with the reason.
     QHash<QString, ShortcutRegistration::Outcome> refusals;
+    // How combinations read; unset, as displayText says.
+    std::function<QString(KeyCombination)> keyNames;
 
     ShortcutRegistration declare(const QString &name, KeyCombination defaultCombination,
                                  std::function<void()> onKeyDown) override;
     std::optional<KeyCombination> combination(const QString &name) override;
     ShortcutRegistration setCombination(const QString &name, std::optional<KeyCombination> combination) override;
-    // "key 34 mask 0x120000"
+    // "key 34 mask 0x120000", unless `keyNames` is set.
     QString displayText(KeyCombination combination) override;
     // Native key n is virtual key code n - 8 (X key codes start at 8); 0 has none.
     std::optional<int> keyCodeForNativeKey(quint32 nativeKey) override;

@@ -4,6 +4,7 @@
 // enabled states are checked; pictures: artifacts/ui/settings-<tab>-<state>-<theme>.png.
 #include "darkpalette.h"
 #include "eventpump.h"
+#include "platform/linux/x11/x11globalshortcuts.h"
 #include "qtprinters.h"
 #include "quickitems.h"
 #include "settingswindowrig.h"
@@ -15,6 +16,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,12 @@ const QByteArray accountSkills = R"({"skills":[
 class SettingsWindowTest : public ::testing::Test, protected SettingsWindowRig
 {
 protected:
+    // The pictures show combinations as the desktop's shortcuts name them ("Ctrl+Shift+I").
+    SettingsWindowTest()
+    {
+        shortcuts.keyNames = [this](KeyCombination combination) { return m_desktopNames.displayText(combination); };
+    }
+
     void TearDown() override { QGuiApplication::setPalette(QPalette()); }
 
     QQuickView *show(const Theme &theme, const QString &view = QStringLiteral("settings/SettingsWindow"),
@@ -113,6 +122,12 @@ protected:
 
     std::unique_ptr<UiEngine> m_ui;
     QQuickView *m_view = nullptr;
+
+private:
+    QTemporaryDir m_settingsDirectory;
+    X11GlobalShortcuts m_desktopNames{
+        nullptr, std::make_unique<QSettings>(m_settingsDirectory.filePath(QStringLiteral("shortcuts.ini")),
+                                             QSettings::IniFormat)};
 };
 
 TEST_F(SettingsWindowTest, ShowsTheRequestedTabAndSwitchesOnAPress)
@@ -242,7 +257,7 @@ TEST_F(SettingsWindowTest, ShortcutsShowTheirCombinationsAndTheRecorder)
         ASSERT_NE(show(theme), nullptr);
         EXPECT_TRUE(text("description-improveText").contains(QStringLiteral("developer tools")));
         EXPECT_TRUE(text("description-voiceInput").contains(QStringLiteral("Unicode entry")));
-        EXPECT_EQ(text("recorder-improveText"), QStringLiteral("key 34 mask 0x120000"));
+        EXPECT_EQ(text("recorder-improveText"), QStringLiteral("Ctrl+Shift+I"));
         saveArtifact(QStringLiteral("settings-shortcuts"), theme);
 
         press("recorder-improveText");

@@ -43,16 +43,13 @@ ScrollView {
 
         SettingsCard {
             spacing: 16
-            Switch {
+            PreferenceSwitch {
                 id: launchAtLogin
                 objectName: "launchAtLogin"
                 text: qsTr("Launch at Login")
-                font: DSFonts.body
                 checked: tab.model.launchAtLogin
                 onToggled: tab.model.launchAtLogin = checked
                 Layout.fillWidth: true
-                Accessible.name: text
-                Accessible.onPressAction: toggle(), toggled()
                 // The model may refuse: the switch shows what is in effect.
                 Connections {
                     target: tab.model
@@ -70,15 +67,12 @@ ScrollView {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
             }
-            Switch {
+            PreferenceSwitch {
                 objectName: "showNotifications"
                 text: qsTr("Show Notifications")
-                font: DSFonts.body
                 checked: tab.model.showNotifications
                 onToggled: tab.model.showNotifications = checked
                 Layout.fillWidth: true
-                Accessible.name: text
-                Accessible.onPressAction: toggle(), toggled()
             }
             RowLayout {
                 spacing: 12
