@@ -20,7 +20,7 @@
 #include "runtime/tasks.h"
 #include "support/runtask.h"
 
-#include <QJsonDocument>
+#include <QCoreApplication>
 
 namespace {
 
@@ -85,6 +85,9 @@ private:
     Answers m_answers;
 };
 
+// A sign-in outcome resumes its waiter from a Qt event, and the steps after it may post again.
+constexpr int settlingRounds = 3;
+
 class CountingPresenter : public AuthLinkPresenter
 {
 public:
@@ -117,15 +120,25 @@ struct Program
         if (!webAuth.deliverCallback(QUrl(url))) {
             deepLinks.handleOpenUrls({url});
         }
-        scheduler.runPending();
+        settle();
     }
 
     // Ends what still waits, so nothing runs on into the parts as they are taken down.
     void finish()
     {
         manager.cancelOAuthSignIn();
-        scheduler.runPending();
+        settle();
         manager.stopAuthListener();
+    }
+
+    // Lets every step that follows on a Qt event (a provider sign-in's outcome) or on the clock's current moment
+    // happen.
+    void settle()
+    {
+        for (int round = 0; round < settlingRounds; ++round) {
+            QCoreApplication::processEvents();
+            scheduler.runPending();
+        }
     }
 };
 
