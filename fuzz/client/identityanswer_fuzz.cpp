@@ -1,5 +1,6 @@
-// The identity service's answers as the identity client receives them: the first byte picks the operation, the
-// second the HTTP status, the rest is the body of every answer the operation gets. A session the answers install is
+// The identity service's answers as the identity client receives them: the first byte picks the operation (of a
+// started client, with or without a stored session), the second the HTTP status, the rest is the body of every
+// answer the operation gets. A session the answers install is
 // then kept for a while on the manual clock, so its automatic renewal reads the same answers. Failing is allowed
 // only with the program's own errors.
 #include "auth/gotrue/gotrueclient.h"
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -39,8 +41,8 @@ struct Rig
         return encoded("{\"alg\":\"HS256\"}") + QLatin1Char('.') + encoded(payload) + QStringLiteral(".signature");
     }
 
-    // Starts the client with a stored session of `lifetime` seconds.
-    void signIn(qint64 lifetime)
+    // Stores a session of `lifetime` seconds, as an earlier run of the program left it.
+    void storeSession(qint64 lifetime)
     {
         const QJsonObject session{{QStringLiteral("access_token"), accessToken(lifetime)},
                                   {QStringLiteral("refresh_token"), QStringLiteral("refresh-1")},
@@ -48,7 +50,6 @@ struct Rig
                                   {QStringLiteral("expires_at"), now() + lifetime},
                                   {QStringLiteral("user"), QJsonObject{{QStringLiteral("id"), QStringLiteral("u1")}}}};
         storage.items.insert(client.sessionStorageKey(), QJsonDocument(session).toJson(QJsonDocument::Compact));
-        runTask(client.start());
     }
 
     void storeVerifier() { storage.items.insert(client.verifierStorageKey(), QByteArrayLiteral("\"verifier-1\"")); }
@@ -61,41 +62,52 @@ QCoro::Task<> ignoringResult(QCoro::Task<T> task)
 }
 
 using Operation = std::function<QCoro::Task<>(Rig &)>;
+// An operation and the lifetime of the session stored before the client starts, if any.
+struct Case
+{
+    std::optional<qint64> storedLifetime;
+    Operation operation;
+};
 const QString email = QStringLiteral("ada@example.com");
 const QUrl redirect(QStringLiteral("wordloom://auth/callback"));
 
-const std::array<Operation, 13> operations{
-    [](Rig &rig) { return ignoringResult(rig.client.passwordSignIn(email, QStringLiteral("secret"))); },
-    [](Rig &rig) { return ignoringResult(rig.client.createAccount(email, QStringLiteral("secret"), {}, redirect)); },
-    [](Rig &rig) {
-        return ignoringResult(rig.client.verifyEmailCode(email, QStringLiteral("123456"), EmailOtpType::Email));
-    },
-    [](Rig &rig) { return ignoringResult(rig.client.verifyLinkToken(QStringLiteral("hash"), EmailOtpType::Signup)); },
-    [](Rig &rig) { return rig.client.requestEmailCode(email, redirect, true); },
-    [](Rig &rig) { return rig.client.requestPasswordReset(email, redirect); },
-    [](Rig &rig) {
-        rig.signIn(3600);
-        return ignoringResult(rig.client.renewSession());
-    },
-    [](Rig &rig) { return ignoringResult(rig.client.installSession(QStringLiteral("opaque"), QStringLiteral("r"))); },
-    [](Rig &rig) { return ignoringResult(rig.client.installSession(rig.accessToken(3600), QStringLiteral("r"))); },
-    [](Rig &rig) {
-        rig.storeVerifier();
-        return ignoringResult(
-            rig.client.completeFromCallbackUrl(QUrl(QStringLiteral("wordloom://auth/callback?code=c"))));
-    },
-    [](Rig &rig) {
-        return ignoringResult(rig.client.completeFromCallbackUrl(
-            QUrl(QStringLiteral("wordloom://auth/callback#access_token=a&refresh_token=r&expires_in=3600"))));
-    },
-    [](Rig &rig) {
-        rig.signIn(-60);
-        return rig.client.signOutGlobally();
-    },
-    [](Rig &rig) {
-        rig.signIn(3600);
-        return rig.client.changePassword(QStringLiteral("new secret"));
-    },
+const std::array<Case, 13> cases{
+    Case{{}, [](Rig &rig) { return ignoringResult(rig.client.passwordSignIn(email, QStringLiteral("secret"))); }},
+    Case{{},
+         [](Rig &rig) {
+             return ignoringResult(rig.client.createAccount(email, QStringLiteral("secret"), {}, redirect));
+         }},
+    Case{{},
+         [](Rig &rig) {
+             return ignoringResult(rig.client.verifyEmailCode(email, QStringLiteral("123456"), EmailOtpType::Email));
+         }},
+    Case{{},
+         [](Rig &rig) {
+             return ignoringResult(rig.client.verifyLinkToken(QStringLiteral("hash"), EmailOtpType::Signup));
+         }},
+    Case{{}, [](Rig &rig) { return rig.client.requestEmailCode(email, redirect, true); }},
+    Case{{}, [](Rig &rig) { return rig.client.requestPasswordReset(email, redirect); }},
+    Case{3600, [](Rig &rig) { return ignoringResult(rig.client.renewSession()); }},
+    Case{{},
+         [](Rig &rig) {
+             return ignoringResult(rig.client.installSession(QStringLiteral("opaque"), QStringLiteral("r")));
+         }},
+    Case{
+        {},
+        [](Rig &rig) { return ignoringResult(rig.client.installSession(rig.accessToken(3600), QStringLiteral("r"))); }},
+    Case{{},
+         [](Rig &rig) {
+             rig.storeVerifier();
+             return ignoringResult(
+                 rig.client.completeFromCallbackUrl(QUrl(QStringLiteral("wordloom://auth/callback?code=c"))));
+         }},
+    Case{{},
+         [](Rig &rig) {
+             return ignoringResult(rig.client.completeFromCallbackUrl(
+                 QUrl(QStringLiteral("wordloom://auth/callback#access_token=a&refresh_token=r&expires_in=3600"))));
+         }},
+    Case{-60, [](Rig &rig) { return rig.client.signOutGlobally(); }},
+    Case{3600, [](Rig &rig) { return rig.client.changePassword(QStringLiteral("new secret")); }},
 };
 constexpr std::array<int, 9> statuses{200, 201, 204, 400, 401, 403, 404, 422, 500};
 // Every operation makes at most this many requests before the automatic renewal's.
@@ -112,7 +124,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput input(data, size);
-    const Operation &operation = operations[input.choose(operations.size())];
+    const Case &chosen = cases[input.choose(cases.size())];
     const int status = statuses[input.choose(statuses.size())];
     const QByteArray body = input.rest();
 
@@ -120,8 +132,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 0; i < answersPerInput; ++i) {
         rig.transport.reply(status, body);
     }
+    if (chosen.storedLifetime) {
+        rig.storeSession(*chosen.storedLifetime);
+    }
+    runTask(rig.client.start());
     try {
-        runTask(operation(rig));
+        runTask(chosen.operation(rig));
     } catch (const Error &expected) {
         expected.description();
     }
