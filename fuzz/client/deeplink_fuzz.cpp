@@ -11,7 +11,6 @@
 #include "backend/appstate.h"
 #include "backend/promptservice.h"
 #include "fakes/memorysessionstorage.h"
-#include "fuzzapplication.h"
 #include "fuzzinput.h"
 #include "platform/httptransport.h"
 #include "platform/linux/browserwebauthsession.h"
@@ -143,12 +142,6 @@ struct Program
 };
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    startFuzzApplication(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

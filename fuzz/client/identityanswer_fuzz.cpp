@@ -6,7 +6,6 @@
 #include "auth/gotrue/gotrueclient.h"
 #include "fakes/fakehttptransport.h"
 #include "fakes/memorysessionstorage.h"
-#include "fuzzapplication.h"
 #include "fuzzinput.h"
 #include "runtime/error.h"
 #include "runtime/manualscheduler.h"
@@ -114,12 +113,6 @@ constexpr std::array<int, 9> statuses{200, 201, 204, 400, 401, 403, 404, 422, 50
 constexpr int answersPerInput = 4;
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    startFuzzApplication(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
