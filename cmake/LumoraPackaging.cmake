@@ -21,13 +21,14 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME lumora-prompt)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION utils)
+# The first line is the summary; CPack indents the other lines, and an empty line separates paragraphs.
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION "improve AI prompts from anywhere on the desktop
- Select a prompt in any program and press Ctrl+Shift+I: Lumora Prompt sends it
- to the prompt service with the chosen skill and target model, pastes the
- improved prompt over the selection and gives the clipboard back.
- .
- Its window in the status area improves typed or dictated prompts by hand and
- keeps the history, favourites and custom skills of the account.")
+Select a prompt in any program and press Ctrl+Shift+I: Lumora Prompt sends it
+to the prompt service with the chosen skill and target model, pastes the
+improved prompt over the selection and gives the clipboard back.
+
+Its window in the status area improves typed or dictated prompts by hand and
+keeps the history, favourites and custom skills of the account.")
 string(JOIN ", " program_runtime
     "qml6-module-qtquick"
     "qml6-module-qtquick-controls"
@@ -51,10 +52,10 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_RECOMMENDS "wordloom-server")
 set(CPACK_DEBIAN_SERVER_PACKAGE_NAME wordloom-server)
 set(CPACK_DEBIAN_SERVER_PACKAGE_SECTION net)
 set(CPACK_COMPONENT_SERVER_DESCRIPTION "local prompt backend and identity service for Lumora Prompt
- wordloom-server serves what Lumora Prompt talks to: accounts and sessions,
- prompt improvement with skills and target models (offline, or through an
- OpenAI-compatible service), history, favourites, credits and transcription
- of recordings, kept in one SQLite database. A systemd user unit runs it.")
+wordloom-server serves what Lumora Prompt talks to: accounts and sessions,
+prompt improvement with skills and target models (offline, or through an
+OpenAI-compatible service), history, favourites, credits and transcription
+of recordings, kept in one SQLite database. A systemd user unit runs it.")
 string(JOIN ", " server_runtime
     "gstreamer1.0-plugins-base"
     "gstreamer1.0-plugins-good"

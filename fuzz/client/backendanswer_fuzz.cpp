@@ -9,7 +9,6 @@
 #include "backend/wire/usagerecords.h"
 #include "fakes/fakehttptransport.h"
 #include "fakes/fakeidentityclient.h"
-#include "fuzzapplication.h"
 #include "fuzzinput.h"
 #include "runtime/error.h"
 #include "support/runtask.h"
@@ -71,12 +70,6 @@ constexpr std::array<Receiver, 11> receivers{
 constexpr std::array<int, 8> statuses{200, 201, 204, 400, 402, 404, 422, 500};
 
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
-{
-    startFuzzApplication(argc, argv);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -120,6 +120,39 @@ TEST_F(ServerGenerate, UsesTheUsersOwnSkillAndPersonalInstructions)
     EXPECT_NE(improved.find("Keep answers under 100 words"), std::string::npos) << improved;
 }
 
+TEST_F(ServerGenerate, LongLinesOfTheUsersSkillAreShortenedBetweenCharacters)
+{
+    // Template lines of a user's skill are shortened before they join the prompt; a cut inside a character of a
+    // script whose characters take several bytes would leave text the answer cannot carry.
+    const struct
+    {
+        const char *slug;
+        std::string character;
+    } cases[] = {{"cyrillic", "ж"}, {"han", "語"}, {"emoji", "🙂"}};
+    for (const auto &c : cases) {
+        std::string line = "x";
+        while (line.size() < 300) {
+            line += c.character;
+        }
+        ASSERT_EQ(server
+                      .post("/api/v1/skills",
+                            {{"name", c.slug},
+                             {"slug", c.slug},
+                             {"description", "One long line"},
+                             {"category", "text"},
+                             {"content", line},
+                             {"is_active", true}},
+                            account.bearer())
+                      .status,
+                  201)
+            << c.slug;
+        const auto result = generate({{"text", "write a poem about autumn"}, {"skill_slug", c.slug}});
+        ASSERT_EQ(result.status, 200) << c.slug << ": " << result.raw;
+        const std::string improved = result.body["improved_text"];
+        EXPECT_NE(improved.find(line.substr(0, 1 + 40 * c.character.size())), std::string::npos) << improved;
+    }
+}
+
 TEST_F(ServerGenerate, ShapesForTheTargetModel)
 {
     const auto models = server.get("/api/v1/prompts/target-models", account.bearer());

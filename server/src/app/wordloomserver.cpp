@@ -13,6 +13,7 @@
 #include "core/url.h"
 #include "engine/llmengine.h"
 #include "engine/offlineengine.h"
+#include "http/httpserver.h"
 #include "http/router.h"
 #include "stt/remotetranscriber.h"
 #include "stt/sphinxrecognizer.h"
@@ -108,7 +109,7 @@ ServerContext::~ServerContext() = default;
 
 WordloomServer::WordloomServer(ServerConfig config)
     : m_context(std::make_unique<ServerContext>(std::move(config)))
-    , m_http(std::make_unique<httplib::Server>())
+    , m_http(std::make_unique<HttpServer>())
 {
     ServerContext &context = *m_context;
     const ServerConfig &settings = context.config;
@@ -294,6 +295,11 @@ void WordloomServer::stop()
     if (m_thread.joinable()) {
         m_thread.join();
     }
+}
+
+std::string WordloomServer::answer(std::string_view request)
+{
+    return m_http->answer(request, "127.0.0.1");
 }
 
 std::string WordloomServer::origin() const

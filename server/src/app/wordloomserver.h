@@ -5,14 +5,12 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
-
-namespace httplib {
-class Server;
-}
 
 namespace wordloom {
 
+class HttpServer;
 struct ServerContext;
 
 // The whole service: storage, identity routes, backend routes and the HTTP listener on one origin.
@@ -33,6 +31,10 @@ public:
     // bind() and run() on a background thread; returns once connections are accepted. For tests and benchmarks.
     void start();
     void stop();
+    // Answers one raw HTTP/1.1 request from a loopback caller in memory, through the same request guard, routes
+    // and error handlers as a connection; returns the answer as written to the wire. Needs bind() first, which
+    // decides the Host names that are served.
+    std::string answer(std::string_view request);
 
     int port() const { return m_port; }
     // The origin clients use: --public-url when given, else the listener's address and port.
@@ -46,7 +48,7 @@ private:
     void allowHosts();
 
     std::unique_ptr<ServerContext> m_context;
-    std::unique_ptr<httplib::Server> m_http;
+    std::unique_ptr<HttpServer> m_http;
     RequestGuard m_guard;
     std::thread m_thread;
     int m_port = 0;

@@ -45,6 +45,19 @@ std::size_t codePointCount(std::string_view text)
     return count;
 }
 
+std::string_view prefixOfAtMost(std::string_view text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes) {
+        return text;
+    }
+    std::size_t end = maxBytes;
+    // While the first byte left out continues a character, that character's lead byte is left out too.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return text.substr(0, end);
+}
+
 std::string trim(std::string_view text)
 {
     std::size_t begin = 0;

@@ -11,6 +11,8 @@ namespace wordloom::text {
 bool isValidUtf8(std::string_view text);
 // Number of Unicode code points; invalid UTF-8 counts its bytes.
 std::size_t codePointCount(std::string_view text);
+// The longest start of the text of at most `maxBytes` bytes that does not cut a character in two.
+std::string_view prefixOfAtMost(std::string_view text, std::size_t maxBytes);
 std::string trim(std::string_view text);
 std::string toLowerAscii(std::string_view text);
 // Lower-cases ASCII, Latin-1 letters and the basic Cyrillic alphabet; other characters pass unchanged.

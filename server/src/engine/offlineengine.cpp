@@ -93,10 +93,7 @@ std::vector<std::string> guidanceFrom(const SkillSpec &skill)
         if (line.empty()) {
             continue;
         }
-        if (line.size() > kMaxGuidanceLineLength) {
-            line = line.substr(0, kMaxGuidanceLineLength);
-        }
-        lines.push_back(line);
+        lines.emplace_back(text::prefixOfAtMost(line, kMaxGuidanceLineLength));
         if (lines.size() == kMaxGuidanceLines) {
             break;
         }

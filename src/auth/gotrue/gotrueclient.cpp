@@ -7,6 +7,7 @@
 #include "runtime/logger.h"
 
 #include <QJsonValue>
+#include <QtNumeric>
 
 namespace {
 
@@ -196,7 +197,9 @@ QCoro::Task<AuthSession> GoTrueClient::installSession(QString accessToken, QStri
     const std::optional<qint64> expiry = GoTrueSession::tokenExpiry(accessToken);
     const qint64 now = m_scheduler.now().toSecsSinceEpoch();
     std::optional<GoTrueSession> session;
-    if (!expiry || *expiry - now < SessionKeeper::refreshMarginSeconds) {
+    // An expiry so far in the past that the difference does not fit counts as expired.
+    qint64 secondsLeft = 0;
+    if (!expiry || qSubOverflow(*expiry, now, &secondsLeft) || secondsLeft < SessionKeeper::refreshMarginSeconds) {
         // Expired, about to, or unreadable: the refresh token alone yields a complete session.
         QCoro::Task<QJsonObject> refreshing = m_api.refreshGrant(std::move(refreshToken));
         const QJsonObject answer = co_await std::move(refreshing);
@@ -206,7 +209,7 @@ QCoro::Task<AuthSession> GoTrueClient::installSession(QString accessToken, QStri
         const QJsonObject user = co_await std::move(fetching);
         session = GoTrueSession::fromTokenResponse(QJsonObject{{QStringLiteral("access_token"), accessToken},
                                                                {QStringLiteral("token_type"), QStringLiteral("bearer")},
-                                                               {QStringLiteral("expires_in"), *expiry - now},
+                                                               {QStringLiteral("expires_in"), secondsLeft},
                                                                {QStringLiteral("expires_at"), *expiry},
                                                                {QStringLiteral("refresh_token"), refreshToken},
                                                                {QStringLiteral("user"), user}},

@@ -1,6 +1,7 @@
 #include "auth/gotrue/gotruesession.h"
 
 #include <QJsonDocument>
+#include <QtNumeric>
 
 namespace {
 
@@ -24,7 +25,12 @@ std::optional<GoTrueSession> GoTrueSession::fromTokenResponse(QJsonObject respon
         return std::nullopt;
     }
     if (response.value(expiresAtKey).toInteger() <= 0) {
-        response.insert(expiresAtKey, now.toSecsSinceEpoch() + expiresIn);
+        // A lifetime that ends beyond what the clock can count is not one the service issues.
+        qint64 expiresAt = 0;
+        if (qAddOverflow(now.toSecsSinceEpoch(), expiresIn, &expiresAt)) {
+            return std::nullopt;
+        }
+        response.insert(expiresAtKey, expiresAt);
     }
     return GoTrueSession(std::move(response));
 }
@@ -90,5 +96,6 @@ void GoTrueSession::setUser(QJsonObject user)
 
 double GoTrueSession::secondsLeft(const QDateTime &now) const
 {
-    return static_cast<double>(expiresAt() * 1000 - now.toMSecsSinceEpoch()) / 1000.0;
+    // In floating point: an expiry far in the future must not overflow on its way to milliseconds.
+    return static_cast<double>(expiresAt()) - static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0;
 }

@@ -4,6 +4,8 @@
 
 #include <QUrlQuery>
 
+#include <limits>
+
 namespace {
 
 using Callback = GoTrueClientTest;
@@ -198,7 +200,9 @@ TEST_F(Callback, InstallingAnExpiredOrUnreadableTokenRenewsItAndSignsIn)
     auto events = client->authEvents();
     taken(*events);
     int request = 0;
-    for (const QString &access : {tokenExpiringAt(nowSeconds() - 10), QStringLiteral("not-a-jwt")}) {
+    // The last one expired so long ago that its distance to now does not fit in 64 bits.
+    for (const QString &access : {tokenExpiringAt(nowSeconds() - 10), QStringLiteral("not-a-jwt"),
+                                  tokenExpiringAt(std::numeric_limits<qint64>::min())}) {
         transport.reply(200, tokenBody(QStringLiteral("access-2"), QStringLiteral("refresh-2")));
 
         const AuthSession session = runTask(client->installSession(access, QStringLiteral("refresh-1")));

@@ -329,13 +329,21 @@ TEST_F(Requests, TransportAndStorageFailuresPassThrough)
 
 TEST_F(Requests, ASignInAnswerWithoutSessionIsAnError)
 {
-    transport.reply(200, R"({"id":"user-1"})");
+    // A bare user, and a token answer whose lifetime ends beyond what a 64-bit clock counts.
+    const QList<QByteArray> answers{
+        R"({"id":"user-1"})",
+        R"({"access_token":"a","refresh_token":"r","token_type":"bearer","expires_in":9223372036854775807})",
+    };
+    for (const QByteArray &answer : answers) {
+        transport.reply(200, answer);
 
-    const auto failure =
-        failureOfType<IdentityServiceError>(client->passwordSignIn(email, QStringLiteral("pw-123456")));
+        const auto failure =
+            failureOfType<IdentityServiceError>(client->passwordSignIn(email, QStringLiteral("pw-123456")));
 
-    ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->code(), QStringLiteral("invalid_response"));
+        ASSERT_TRUE(failure) << answer.constData();
+        EXPECT_EQ(failure->code(), QStringLiteral("invalid_response")) << answer.constData();
+        EXPECT_FALSE(storage.items.contains(sessionKey)) << answer.constData();
+    }
 }
 
 TEST(ProjectUrl, OnlyAnHttpOrHttpsUrlWithAHostIsAProjectUrl)

@@ -137,6 +137,21 @@ TEST_F(Session, RefreshesAutomaticallyOnceLessThanTwoMinutesRemain)
     EXPECT_EQ(transport.requests().size(), 1);
 }
 
+TEST_F(Session, ASessionExpiringInTheFarFutureIsNeverRenewed)
+{
+    // Its expiry in milliseconds does not fit in 64 bits.
+    const qint64 farFuture = 15'000'000'000'000'000;
+    QJsonObject stored = tokenResponse(QStringLiteral("access-1"), QStringLiteral("refresh-1"));
+    stored.insert(QStringLiteral("expires_at"), farFuture);
+    storage.items.insert(sessionKey, QJsonDocument(stored).toJson(QJsonDocument::Compact));
+
+    runTask(client->start());
+    scheduler.advance(3600);
+
+    EXPECT_TRUE(transport.requests().isEmpty());
+    EXPECT_EQ(storedSession().value(QStringLiteral("expires_at")).toInteger(), farFuture);
+}
+
 TEST_F(Session, AutomaticRefreshKeepsTheSessionWhileOfflineAndEndsItWhenRefused)
 {
     auto events = startSignedIn(QStringLiteral("access-1"), QStringLiteral("refresh-1"), 130);
