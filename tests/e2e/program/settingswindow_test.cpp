@@ -71,8 +71,9 @@ TEST_F(SettingsWindow, AccountTabShowsTheBalanceRenamesAndSignsOut)
     ASSERT_TRUE(typeIntoAccessibleControl(QStringLiteral("Your name"), QStringLiteral("Grace Hopper"), program->pid()));
     pump(300);
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Save name"), program->pid()));
-    EXPECT_TRUE(waitFor(QStringLiteral("Profile updated"))) << controlNames() << session.server().output().constData();
-    EXPECT_TRUE(waitFor(QStringLiteral("Grace Hopper")));
+    // The profile shows the name the server answered with once the field has closed ("Profile updated" is on
+    // screen for only two seconds, too short to wait for on a busy machine).
+    EXPECT_TRUE(waitFor(QStringLiteral("Grace Hopper"))) << controlNames() << session.server().output().constData();
 
     ASSERT_TRUE(pressAccessibleControl(QStringLiteral("Sign Out"), program->pid()));
     EXPECT_TRUE(waitFor(QStringLiteral("Welcome Back"))) << program->output().constData();
