@@ -175,7 +175,7 @@ FocusScope {
                     }
                 }
 
-                Switch {
+                PreferenceSwitch {
                     objectName: "activeSwitch"
                     visible: !sheet.model.isViewMode
                     Layout.leftMargin: 16
@@ -183,7 +183,6 @@ FocusScope {
                     text: qsTr("Active")
                     checked: sheet.model.isActive
                     onToggled: sheet.model.isActive = checked
-                    Accessible.name: text
                 }
             }
         }
