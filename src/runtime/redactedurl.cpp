@@ -20,6 +20,25 @@ QString redactedParameters(const QString &parameters)
     return pieces.join(QLatin1Char('&'));
 }
 
+// Credentials in the authority ("scheme://user:password@host/...") are hidden as well; the host stays.
+QString redactedAuthority(const QString &address)
+{
+    const qsizetype separator = address.indexOf(QStringLiteral("://"));
+    if (separator < 0) {
+        return address;
+    }
+    const qsizetype authorityStart = separator + 3;
+    qsizetype authorityEnd = address.indexOf(QLatin1Char('/'), authorityStart);
+    if (authorityEnd < 0) {
+        authorityEnd = address.size();
+    }
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'), authorityEnd - 1);
+    if (at < authorityStart) {
+        return address;
+    }
+    return address.left(authorityStart) + hidden + address.mid(at);
+}
+
 } // namespace
 
 QString redactedUrl(const QString &url)
@@ -37,5 +56,5 @@ QString redactedUrl(const QString &url)
         query = QLatin1Char('?') + redactedParameters(rest.mid(question + 1));
         rest.truncate(question);
     }
-    return rest + query + fragment;
+    return redactedAuthority(rest) + query + fragment;
 }

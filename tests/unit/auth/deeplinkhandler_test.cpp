@@ -68,6 +68,25 @@ TEST(RedactedUrl, KeepsKeysAndDropsEveryValue)
     EXPECT_EQ(redactedUrl(QStringLiteral("wordloom://auth/confirm")), QStringLiteral("wordloom://auth/confirm"));
 }
 
+TEST(RedactedUrl, HidesCredentialsOfTheAuthorityAndKeepsTheHost)
+{
+    const struct
+    {
+        const char *url;
+        const char *logged;
+    } rows[] = {
+        {"wordloom://user:secret@auth/callback", "wordloom://<redacted>@auth/callback"},
+        {"wordloom://a@b:c@auth", "wordloom://<redacted>@auth"},
+        {"wordloom://auth/path@with-at", "wordloom://auth/path@with-at"},
+        {"wordloom://@auth/x?k=v", "wordloom://<redacted>@auth/x?k=<redacted>"},
+        {"mailto:someone@example.com", "mailto:someone@example.com"},
+        {"wordloom://", "wordloom://"},
+    };
+    for (const auto &row : rows) {
+        EXPECT_EQ(redactedUrl(QString::fromUtf8(row.url)), QString::fromUtf8(row.logged)) << row.url;
+    }
+}
+
 TEST_F(DeepLinkHandlerTest, TokenValuesNeverReachTheLog)
 {
     exchangeFails();
