@@ -97,7 +97,8 @@ protected:
 
     void saveArtifact(const QString &name, const Theme &theme)
     {
-        pumpEventsUntil([] { return false; }, 50);
+        // Long enough for the controls' short animations to end (a switch's knob moves in 120 ms).
+        pumpEventsUntil([] { return false; }, 200);
         const QString folder = QStringLiteral(LUMORA_ARTIFACT_DIR);
         QDir().mkpath(folder);
         EXPECT_TRUE(m_view->grabWindow().save(folder + QStringLiteral("/") + name + u'-' +
