@@ -28,6 +28,10 @@ private:
     std::string m_token;
 };
 
+// The one server of a target's run, made by the start-up hook in fuzzserverinitialize.cpp: starting a server (its
+// database and account) costs far more than answering one input.
+FuzzServer &fuzzServer();
+
 // A request with a Content-Length body (or one chunk of a chunked body) and the given header lines, each ending in
 // CRLF.
 std::string httpRequest(std::string_view method, std::string_view target, const std::string &headers,

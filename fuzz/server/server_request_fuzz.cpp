@@ -92,15 +92,7 @@ std::string requestFor(FuzzServer &server, std::uint8_t routeByte, std::uint8_t 
     return httpRequest(route.method, std::string(route.path) + std::string(target), headers, body, options & Chunked);
 }
 
-FuzzServer *server = nullptr;
-
 } // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    server = new FuzzServer();
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -108,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const std::string_view rest(reinterpret_cast<const char *>(data) + 2, size - 2);
-    const std::string answer = server->answer(requestFor(*server, data[0], data[1], rest));
+    const std::string answer = fuzzServer().answer(requestFor(fuzzServer(), data[0], data[1], rest));
     if (answer.starts_with("HTTP/1.1 500")) {
         std::abort();
     }

@@ -12,18 +12,6 @@
 #include <string>
 #include <string_view>
 
-namespace {
-
-FuzzServer *server = nullptr;
-
-} // namespace
-
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
-{
-    server = new FuzzServer();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     std::string_view input(reinterpret_cast<const char *>(data), size);
@@ -35,11 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const auto newline = input.find('\n');
     const std::string_view contentType = input.substr(0, newline);
     const std::string_view body = newline == std::string_view::npos ? std::string_view() : input.substr(newline + 1);
-    std::string headers = "Host: " + server->host() + "\r\nContent-Type: " + std::string(contentType) + "\r\n";
+    std::string headers = "Host: " + fuzzServer().host() + "\r\nContent-Type: " + std::string(contentType) + "\r\n";
     if (!anonymous) {
-        headers += "Authorization: Bearer " + server->accessToken() + "\r\n";
+        headers += "Authorization: Bearer " + fuzzServer().accessToken() + "\r\n";
     }
-    const std::string answer = server->answer(httpRequest("POST", "/api/v1/audio/transcribe", headers, body, chunked));
+    const std::string answer =
+        fuzzServer().answer(httpRequest("POST", "/api/v1/audio/transcribe", headers, body, chunked));
     if (answer.starts_with("HTTP/1.1 500")) {
         std::abort();
     }

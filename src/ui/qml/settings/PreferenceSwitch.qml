@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Lumora.Ui
 
-// A switch with its label, drawn from the design system's colours so that it reads in the light and the dark theme
+// A switch with its label, drawn from the shared palette (DSColors) so that it reads in the light and the dark theme
 // alike: a rounded track in the accent colour when on and a grey one when off, a white knob, the label in the label
 // colour. Pressed by a screen reader, it toggles as a click does.
 Switch {
