@@ -83,12 +83,7 @@ int main(int argc, char **argv)
         return 1;
     }
     const QString &origin = account.origin;
-    Child tray(QStringLiteral("trayer"),
-               {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
-                QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
-                QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
-                QStringLiteral("--transparent"), QStringLiteral("false")});
-    pump(500);
+    const std::unique_ptr<Child> tray = startXEmbedTray();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(testOriginVariable), origin);

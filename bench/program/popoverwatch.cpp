@@ -5,6 +5,18 @@
 #include <cstdlib>
 #include <xcb/xtest.h>
 
+std::unique_ptr<Child> startXEmbedTray()
+{
+    auto tray = std::make_unique<Child>(
+        QStringLiteral("trayer"),
+        QStringList{QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"), QStringLiteral("right"),
+                    QStringLiteral("--widthtype"), QStringLiteral("request"), QStringLiteral("--height"),
+                    QStringLiteral("32"), QStringLiteral("--SetDockType"), QStringLiteral("true"),
+                    QStringLiteral("--transparent"), QStringLiteral("false")});
+    pump(500);
+    return tray;
+}
+
 PopoverWatch::PopoverWatch(QSize popoverSize)
     : m_popoverSize(popoverSize)
 {

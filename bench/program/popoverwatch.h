@@ -3,8 +3,15 @@
 #include <QByteArray>
 #include <QRect>
 
+#include <memory>
 #include <optional>
 #include <xcb/xcb.h>
+
+class Child;
+
+// Starts an XEmbed tray (trayer) at the top right of the screen, where the program's icon embeds, and gives it half
+// a second to come up.
+std::unique_ptr<Child> startXEmbedTray();
 
 // Clicks through XTest and sees the program's popover come and go, on a connection of its own: the map and unmap of
 // top-level windows arrive as events the moment the X server handles them, with no helper process in the path.
