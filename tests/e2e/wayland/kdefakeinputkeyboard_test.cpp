@@ -1,0 +1,109 @@
+// KdeFakeInputKeyboard on KWin (tools/test-session --kwin): KWin offers fake-input only to a program whose desktop
+// entry grants it; granted, Select All, Copy and Paste reach a GTK 3 entry and a Qt line edit, also while the user
+// still holds the shortcut's modifiers.
+#include "fieldprogram.h"
+#include "platform/linux/wayland/kdefakeinputkeyboard.h"
+#include "platform/linux/wayland/waylandconnection.h"
+#include "protocols/fake-input-client-protocol.h"
+#include "support/runtask.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+
+namespace {
+
+constexpr quint64 command = KeyboardEvents::commandMask;
+constexpr quint64 shift = KeyboardEvents::shiftMask;
+
+QString entryPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/applications/lumora-fake-input-test.desktop");
+}
+
+// The desktop entry that grants this test program fake-input, as the program's own entry does.
+bool grantFakeInput()
+{
+    QDir().mkpath(QFileInfo(entryPath()).path());
+    QFile entry(entryPath());
+    if (!entry.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    entry.write("[Desktop Entry]\nType=Application\nName=Fake input test\nExec=\"" +
+                QCoreApplication::applicationFilePath().toUtf8() +
+                "\"\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n");
+    return true;
+}
+
+TEST(KdeFakeInputGrantTest, OfferedOnlyToAProgramWhoseDesktopEntryGrantsIt)
+{
+    QFile::remove(entryPath());
+    const std::unique_ptr<WaylandConnection> ungranted = WaylandConnection::open();
+    ASSERT_NE(ungranted, nullptr) << "no compositor at WAYLAND_DISPLAY";
+    EXPECT_FALSE(ungranted->offers(org_kde_kwin_fake_input_interface));
+    EXPECT_EQ(KdeFakeInputKeyboard::create(*ungranted), nullptr);
+
+    ASSERT_TRUE(grantFakeInput());
+    const std::unique_ptr<WaylandConnection> granted = WaylandConnection::open();
+    ASSERT_NE(granted, nullptr);
+    EXPECT_TRUE(granted->offers(org_kde_kwin_fake_input_interface));
+    EXPECT_NE(KdeFakeInputKeyboard::create(*granted), nullptr);
+}
+
+class KdeFakeInputKeyboardTest : public ::testing::TestWithParam<FieldProgram::Kind>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(grantFakeInput());
+        s_connection = WaylandConnection::open().release();
+        ASSERT_NE(s_connection, nullptr) << "no compositor at WAYLAND_DISPLAY";
+        s_keyboard = KdeFakeInputKeyboard::create(*s_connection).release();
+        ASSERT_NE(s_keyboard, nullptr) << "KWin did not grant fake-input";
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_keyboard;
+        delete s_connection;
+    }
+    void SetUp() override
+    {
+        ASSERT_NE(s_keyboard, nullptr);
+        ASSERT_TRUE(m_field.start(GetParam(), initialText)) << GetParam().name;
+    }
+
+    static bool post(int keyCode, quint64 flags) { return runTask(s_keyboard->postKeystroke(keyCode, flags)); }
+
+    static inline const QString initialText = QStringLiteral("teh quick brown fox");
+    static inline WaylandConnection *s_connection = nullptr;
+    static inline KdeFakeInputKeyboard *s_keyboard = nullptr;
+    FieldProgram m_field;
+};
+
+TEST_P(KdeFakeInputKeyboardTest, SelectAllCopyAndPasteReachTheField)
+{
+    EXPECT_EQ(copiedFieldText(*s_keyboard), initialText) << "Ctrl+A, Ctrl+C";
+
+    setClipboard(QStringLiteral("pasted with ctrl v"));
+    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
+    ASSERT_TRUE(post(KeyboardEvents::pasteKey, command));
+    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with ctrl v")), QStringLiteral("pasted with ctrl v"));
+
+    setClipboard(QStringLiteral("pasted with shift insert"));
+    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
+    ASSERT_TRUE(post(KeyboardEvents::insertKey, shift));
+    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with shift insert")),
+              QStringLiteral("pasted with shift insert"));
+}
+
+INSTANTIATE_TEST_SUITE_P(KWin, KdeFakeInputKeyboardTest, ::testing::ValuesIn(FieldProgram::kinds()),
+                         [](const ::testing::TestParamInfo<FieldProgram::Kind> &info) {
+                             return std::string(info.param.name);
+                         });
+
+} // namespace
