@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
+#include <wayland-client.h>
 
 namespace {
 
@@ -99,6 +100,35 @@ TEST_P(KdeFakeInputKeyboardTest, SelectAllCopyAndPasteReachTheField)
     ASSERT_TRUE(post(KeyboardEvents::insertKey, shift));
     EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with shift insert")),
               QStringLiteral("pasted with shift insert"));
+}
+
+TEST_P(KdeFakeInputKeyboardTest, ModifiersTheUserStillHoldsDoNotMixIn)
+{
+    // The user's keyboard: fake-input of a connection of its own, which KWin runs through the same modifier state as
+    // every keyboard. It still holds Ctrl+Shift of the shortcut.
+    const std::unique_ptr<WaylandConnection> user = WaylandConnection::open();
+    ASSERT_NE(user, nullptr);
+    auto *userKeys = user->bind<org_kde_kwin_fake_input>(org_kde_kwin_fake_input_interface, 4);
+    ASSERT_NE(userKeys, nullptr);
+    org_kde_kwin_fake_input_authenticate(userKeys, "user", "the user's keyboard");
+    const quint32 held[] = {KEY_LEFTCTRL, KEY_LEFTSHIFT};
+    for (quint32 key : held) {
+        org_kde_kwin_fake_input_keyboard_key(userKeys, key, WL_KEYBOARD_KEY_STATE_PRESSED);
+    }
+    ASSERT_TRUE(user->roundtrip());
+
+    EXPECT_EQ(copiedFieldText(*s_keyboard), initialText) << "Ctrl+Shift+A would select nothing in GTK";
+    setClipboard(QStringLiteral("pasted while the user holds ctrl shift"));
+    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
+    ASSERT_TRUE(post(KeyboardEvents::pasteKey, command));
+    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted while the user holds ctrl shift")),
+              QStringLiteral("pasted while the user holds ctrl shift"));
+
+    for (quint32 key : held) {
+        org_kde_kwin_fake_input_keyboard_key(userKeys, key, WL_KEYBOARD_KEY_STATE_RELEASED);
+    }
+    org_kde_kwin_fake_input_destroy(userKeys);
+    user->roundtrip();
 }
 
 INSTANTIATE_TEST_SUITE_P(KWin, KdeFakeInputKeyboardTest, ::testing::ValuesIn(FieldProgram::kinds()),
