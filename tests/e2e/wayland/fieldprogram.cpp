@@ -50,11 +50,13 @@ bool FieldProgram::start(const Kind &kind, const QString &text)
 QString FieldProgram::waitForText(const QString &expected)
 {
     QDeadlineTimer deadline(5000);
-    while (m_text != expected && !deadline.hasExpired()) {
-        if (!m_process.canReadLine() && !m_process.waitForReadyRead(100)) {
+    while (m_text != expected && !deadline.hasExpired() &&
+           (m_process.canReadLine() || m_process.state() == QProcess::Running)) {
+        if (!m_process.canReadLine()) {
+            m_process.waitForReadyRead(100);
             continue;
         }
-        const QString line = QString::fromUtf8(m_process.readLine()).chopped(1);
+        const QString line = QString::fromUtf8(m_process.readLine()).chopped(1); // without its line feed
         if (line.startsWith(QStringLiteral("text "))) {
             m_text = line.mid(5);
         }

@@ -1,10 +1,12 @@
 // KdeFakeInputKeyboard on KWin (tools/test-session --kwin): KWin offers fake-input only to a program whose desktop
-// entry grants it; granted, Select All, Copy and Paste reach a GTK 3 entry and a Qt line edit, also while the user
-// still holds the shortcut's modifiers.
+// entry grants it, and without it the program says that it cannot send keystrokes; granted, Select All, Copy and Paste
+// reach a GTK 3 entry and a Qt line edit, also while the user still holds the shortcut's modifiers.
 #include "fieldprogram.h"
 #include "platform/linux/wayland/kdefakeinputkeyboard.h"
 #include "platform/linux/wayland/waylandconnection.h"
+#include "platform/linux/wayland/waylandkeystrokes.h"
 #include "protocols/fake-input-client-protocol.h"
+#include "support/qtprinters.h"
 #include "support/runtask.h"
 
 #include <QCoreApplication>
@@ -48,12 +50,17 @@ TEST(KdeFakeInputGrantTest, OfferedOnlyToAProgramWhoseDesktopEntryGrantsIt)
     ASSERT_NE(ungranted, nullptr) << "no compositor at WAYLAND_DISPLAY";
     EXPECT_FALSE(ungranted->offers(org_kde_kwin_fake_input_interface));
     EXPECT_EQ(KdeFakeInputKeyboard::create(*ungranted), nullptr);
+    const WaylandKeystrokes none = WaylandKeystrokes::choose(*ungranted);
+    EXPECT_EQ(none.keyboard, nullptr);
+    EXPECT_TRUE(none.missing.contains(QStringLiteral("org_kde_kwin_fake_input"))) << none.missing.toStdString();
 
     ASSERT_TRUE(grantFakeInput());
     const std::unique_ptr<WaylandConnection> granted = WaylandConnection::open();
     ASSERT_NE(granted, nullptr);
     EXPECT_TRUE(granted->offers(org_kde_kwin_fake_input_interface));
-    EXPECT_NE(KdeFakeInputKeyboard::create(*granted), nullptr);
+    const WaylandKeystrokes chosen = WaylandKeystrokes::choose(*granted);
+    EXPECT_NE(dynamic_cast<KdeFakeInputKeyboard *>(chosen.keyboard.get()), nullptr);
+    EXPECT_TRUE(chosen.missing.isEmpty());
 }
 
 class KdeFakeInputKeyboardTest : public ::testing::TestWithParam<FieldProgram::Kind>

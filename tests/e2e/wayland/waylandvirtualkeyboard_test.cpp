@@ -5,9 +5,11 @@
 #include "fieldprogram.h"
 #include "platform/linux/wayland/keyboardlayoutnames.h"
 #include "platform/linux/wayland/waylandconnection.h"
+#include "platform/linux/wayland/waylandkeystrokes.h"
 #include "platform/linux/wayland/waylandvirtualkeyboard.h"
 #include "platform/linux/wayland/xkbkeymap.h"
 #include "protocols/virtual-keyboard-unstable-v1-client-protocol.h"
+#include "support/qtprinters.h"
 #include "support/runtask.h"
 
 #include <gtest/gtest.h>
@@ -86,6 +88,15 @@ private:
     zwp_virtual_keyboard_v1 *m_keyboard = nullptr;
     QList<quint32> m_held;
 };
+
+TEST(WaylandKeystrokesTest, ChoosesTheVirtualKeyboardWhereTheCompositorOffersIt)
+{
+    const std::unique_ptr<WaylandConnection> connection = WaylandConnection::open();
+    ASSERT_NE(connection, nullptr);
+    const WaylandKeystrokes chosen = WaylandKeystrokes::choose(*connection);
+    EXPECT_NE(dynamic_cast<WaylandVirtualKeyboard *>(chosen.keyboard.get()), nullptr);
+    EXPECT_TRUE(chosen.missing.isEmpty());
+}
 
 class WaylandVirtualKeyboardTest : public ::testing::TestWithParam<FieldProgram::Kind>
 {
