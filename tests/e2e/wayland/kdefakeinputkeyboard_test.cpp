@@ -10,8 +10,8 @@
 #include "support/runtask.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
@@ -26,21 +26,14 @@ constexpr quint64 shift = KeyboardEvents::shiftMask;
 QString entryPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-           QStringLiteral("/applications/lumora-fake-input-test.desktop");
+           QStringLiteral("/applications/lumora-prompt.desktop");
 }
 
-// The desktop entry that grants this test program fake-input, as the program's own entry does.
+// Installs the program's desktop entry, with its grant of fake-input, for this test program, as ./dev run does for
+// the program.
 bool grantFakeInput()
 {
-    QDir().mkpath(QFileInfo(entryPath()).path());
-    QFile entry(entryPath());
-    if (!entry.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    entry.write("[Desktop Entry]\nType=Application\nName=Fake input test\nExec=\"" +
-                QCoreApplication::applicationFilePath().toUtf8() +
-                "\"\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n");
-    return true;
+    return QProcess::execute(QStringLiteral(INSTALL_DESKTOP_ENTRY), {QCoreApplication::applicationFilePath()}) == 0;
 }
 
 TEST(KdeFakeInputGrantTest, OfferedOnlyToAProgramWhoseDesktopEntryGrantsIt)
