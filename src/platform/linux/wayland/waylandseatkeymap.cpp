@@ -12,7 +12,7 @@ namespace {
 
 const QString component = QStringLiteral("WaylandKeyboard");
 
-// Version 5: the keyboard's keymap, focus, keys, modifiers and repeat events, and its release request.
+// Up to version 5: the keyboard's keymap, focus, keys, modifiers and repeat events, and the release requests.
 constexpr std::uint32_t seatVersion = 5;
 
 } // namespace
@@ -42,11 +42,27 @@ WaylandSeatKeymap::WaylandSeatKeymap(WaylandConnection &connection, wl_seat *sea
 
 WaylandSeatKeymap::~WaylandSeatKeymap()
 {
-    if (m_keyboard) {
-        wl_keyboard_release(m_keyboard);
+    releaseKeyboard();
+    if (wl_seat_get_version(m_seat) >= WL_SEAT_RELEASE_SINCE_VERSION) {
+        wl_seat_release(m_seat);
+    } else {
+        wl_seat_destroy(m_seat);
     }
-    wl_seat_release(m_seat);
     m_connection.flush();
+}
+
+// Older seats have no release request: their keyboard is only forgotten.
+void WaylandSeatKeymap::releaseKeyboard()
+{
+    if (!m_keyboard) {
+        return;
+    }
+    if (wl_keyboard_get_version(m_keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION) {
+        wl_keyboard_release(m_keyboard);
+    } else {
+        wl_keyboard_destroy(m_keyboard);
+    }
+    m_keyboard = nullptr;
 }
 
 const XkbKeymap *WaylandSeatKeymap::keymap()
@@ -79,9 +95,8 @@ void WaylandSeatKeymap::capabilities(void *data, wl_seat *seat, std::uint32_t ca
         static const wl_keyboard_listener keyboardListener = {&keymap, &enter, &leave, &key, &modifiers, &repeatInfo};
         self->m_keyboard = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(self->m_keyboard, &keyboardListener, self);
-    } else if (!hasKeyboard && self->m_keyboard) {
-        wl_keyboard_release(self->m_keyboard);
-        self->m_keyboard = nullptr;
+    } else if (!hasKeyboard) {
+        self->releaseKeyboard();
     }
 }
 

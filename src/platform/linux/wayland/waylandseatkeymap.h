@@ -37,6 +37,7 @@ public:
 
 private:
     WaylandSeatKeymap(WaylandConnection &connection, wl_seat *seat);
+    void releaseKeyboard();
     static void capabilities(void *data, wl_seat *seat, std::uint32_t capabilities);
     static void name(void *data, wl_seat *seat, const char *name);
     static void keymap(void *data, wl_keyboard *keyboard, std::uint32_t format, std::int32_t fd, std::uint32_t size);
