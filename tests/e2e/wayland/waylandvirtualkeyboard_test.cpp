@@ -167,19 +167,28 @@ TEST_P(WaylandVirtualKeyboardTest, ModifiersTheUserStillHoldsDoNotMixIn)
     user.releaseAll();
 }
 
-TEST_P(WaylandVirtualKeyboardTest, PastesWhileASecondLayoutWithoutLatinLettersIsActive)
+TEST_P(WaylandVirtualKeyboardTest, PastesWhileALayoutWithoutLatinLettersIsActive)
 {
-    UserKeyboard user(QStringLiteral("us,ru"));
-    ASSERT_TRUE(user.ready());
-    user.hold({}, 0, 1);
-    takeInCompositorEvents();
+    // The user's keyboard has Russian as the active group, second or first: the program's keyboard takes that
+    // keymap and sends V in the group that has it.
+    const struct
+    {
+        QString layout;
+        quint32 activeGroup;
+    } rows[] = {{QStringLiteral("us,ru"), 1}, {QStringLiteral("ru,us"), 0}};
+    for (const auto &row : rows) {
+        UserKeyboard user(row.layout);
+        ASSERT_TRUE(user.ready());
+        user.hold({}, 0, row.activeGroup);
+        takeInCompositorEvents();
 
-    setClipboard(QStringLiteral("pasted in the second layout"));
-    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
-    ASSERT_TRUE(post(KeyboardEvents::pasteKey, command));
-    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted in the second layout")),
-              QStringLiteral("pasted in the second layout"));
-    user.releaseAll();
+        const QString pasted = QStringLiteral("pasted with %1 active").arg(row.layout);
+        setClipboard(pasted);
+        ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
+        ASSERT_TRUE(post(KeyboardEvents::pasteKey, command));
+        EXPECT_EQ(m_field.waitForText(pasted), pasted);
+        user.releaseAll(row.activeGroup);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sway, WaylandVirtualKeyboardTest, ::testing::ValuesIn(FieldProgram::kinds()),
