@@ -83,7 +83,12 @@ TEST_F(WaylandAccessibilityTest, TheFocusedFieldsSelectionIsReadOverTheAccessibi
     const auto window = openGtkWindow(QStringLiteral("alpha beta gamma"), 6, 10, true);
     ASSERT_TRUE(waitForPrimaryOfActivatedWindow()) << "the GTK field set no primary selection";
 
-    const SelectionRead element = runTask(m_accessibility.readFocusedElementSelection());
+    // Programs appear on the accessibility bus shortly after they start.
+    SelectionRead element;
+    pumpUntil([&] {
+        element = runTask(m_accessibility.readFocusedElementSelection());
+        return element.outcome == Outcome::Text;
+    });
     EXPECT_EQ(element.outcome, Outcome::Text) << element.errorValue.toStdString();
     EXPECT_EQ(element.text, QStringLiteral("beta"));
 
