@@ -145,10 +145,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // One instance per user: a later start hands its wordloom:// links to the running one.
+    // One instance per user: a later start hands its wordloom:// links and its action to the running one.
     SingleInstanceChannel channel;
     const QStringList startUrls = SingleInstanceChannel::urlsFromArguments(QGuiApplication::arguments());
-    if (channel.handOff(startUrls) || (!channel.listen() && channel.handOff(startUrls))) {
+    const QString startAction = CommandLine::shortcutFor(arguments).value_or(QString());
+    if (channel.handOff(startUrls, startAction) || (!channel.listen() && channel.handOff(startUrls, startAction))) {
         return 0;
     }
 
@@ -296,11 +297,16 @@ int main(int argc, char *argv[])
             openUrls(urls);
         }
     });
+    QObject::connect(&channel, &SingleInstanceChannel::actionReceived, &app,
+                     [&](const QString &action) { delegate.hotKeyManager()->trigger(action); });
 
     delegate.applicationDidFinishLaunching();
     startDetached(identity.start(), QStringLiteral("AppDelegate"), QStringLiteral("Restoring the session"));
     if (!startUrls.isEmpty()) {
         QTimer::singleShot(0, &app, [&] { openUrls(startUrls); });
+    }
+    if (!startAction.isEmpty()) {
+        delegate.hotKeyManager()->triggerAtStart(startAction);
     }
     if (const std::optional<QString> keys =
             delegate.hotKeyManager()->registeredCombinationText(HotKeyManager::improveText)) {
