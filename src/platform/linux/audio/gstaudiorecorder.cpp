@@ -52,10 +52,17 @@ QString pipelineDescription()
                 QStringLiteral("the GStreamer element \"%1\" is not installed").arg(QString::fromUtf8(element)));
         }
     }
-    return QStringLiteral("%1 ! audioconvert ! audioresample ! audio/x-raw,rate=44100,channels=1 ! "
-                          "level name=meter post-messages=true interval=%2 ! audioconvert ! %3 ! mp4mux ! "
+    // PulseAudio's source hands over one buffer per meter interval instead of its default of one per 10 ms: the
+    // chain after it (conversion, metering, encoding, muxing) then wakes 20 times a second rather than 100.
+    const QString sourceOptions = std::strcmp(source, "pulsesrc") == 0
+                                      ? QStringLiteral(" latency-time=%1 buffer-time=%2")
+                                            .arg(GstAudioRecorder::meterIntervalNs / 1000)
+                                            .arg(4 * GstAudioRecorder::meterIntervalNs / 1000)
+                                      : QString();
+    return QStringLiteral("%1%2 ! audioconvert ! audioresample ! audio/x-raw,rate=44100,channels=1 ! "
+                          "level name=meter post-messages=true interval=%3 ! audioconvert ! %4 ! mp4mux ! "
                           "filesink name=file")
-        .arg(QString::fromUtf8(source))
+        .arg(QString::fromUtf8(source), sourceOptions)
         .arg(GstAudioRecorder::meterIntervalNs)
         .arg(QString::fromUtf8(encoder));
 }
