@@ -15,7 +15,8 @@ Item {
     height: 60
     opacity: 0
 
-    // The window is kept between runs: each time it is shown, the fade-in starts over.
+    // The window is kept between runs: each time it is shown, the fade-in starts over. A panel drawn offscreen has
+    // no window to show and restarts the fade-in by its name.
     Window.onVisibilityChanged: {
         if (Window.visibility !== Window.Hidden)
             fadeIn.restart()
@@ -23,6 +24,7 @@ Item {
 
     NumberAnimation {
         id: fadeIn
+        objectName: "fadeIn"
         target: panel
         property: "opacity"
         from: 0

@@ -1,5 +1,6 @@
 # A GTK 3 window for the accessibility tests: a text view (or, with --entry, a one-line entry) holding TEXT, with
-# the characters START to END selected and the keyboard focus. Prints "ready" once the selection is made.
+# the characters START to END selected and the keyboard focus. Prints "ready" once the selection is made, then
+# "text " and the whole text (line feeds as \n) each time it changes. Runs on X11 and on Wayland.
 #
 #   gtktextwindow.py TITLE TEXT START END [--entry]
 import sys
@@ -20,6 +21,16 @@ else:
     field = Gtk.TextView()
     field.get_buffer().set_text(text)
 window.add(field)
+
+
+def report(text):
+    print("text " + text.replace("\n", "\\n"), flush=True)
+
+
+if isinstance(field, Gtk.Entry):
+    field.connect("changed", lambda entry: report(entry.get_text()))
+else:
+    field.get_buffer().connect("changed", lambda buffer: report(buffer.props.text))
 window.show_all()
 
 

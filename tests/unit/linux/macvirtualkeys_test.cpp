@@ -1,6 +1,6 @@
 // The program's key numbering and X keysyms, both ways: every key a shortcut can be recorded with comes back to
 // the same code, and the keys people press most map to the codes the defaults use.
-#include "platform/linux/x11/macvirtualkeys.h"
+#include "platform/linux/macvirtualkeys.h"
 
 #include <QList>
 

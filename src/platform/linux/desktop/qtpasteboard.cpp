@@ -1,15 +1,13 @@
 #include "platform/linux/desktop/qtpasteboard.h"
 
+#include "platform/waitforcount.h"
 #include "runtime/logger.h"
 
 #include <QClipboard>
-#include <QCoroSignal>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QMimeData>
 
 #include <algorithm>
-#include <chrono>
 
 namespace {
 
@@ -48,27 +46,6 @@ qint64 QtPasteboard::changeCount()
 {
     return m_changeCount;
 }
-
-namespace {
-
-// Waits until `counter()` has moved past `count`, waking on `signal`; false when `timeoutSeconds` passed first.
-template <typename Sender, typename Counter>
-QCoro::Task<bool> waitForCount(Sender *sender, void (Sender::*signal)(), Counter counter, qint64 count,
-                               double timeoutSeconds)
-{
-    const QDeadlineTimer deadline(std::chrono::milliseconds(qint64(std::max(timeoutSeconds, 0.0) * 1000.0)));
-    while (counter() <= count) {
-        const qint64 left = deadline.remainingTime();
-        if (left <= 0) {
-            co_return false;
-        }
-        QCoro::Task<std::optional<std::tuple<>>> moved = qCoro(sender, signal, std::chrono::milliseconds(left));
-        co_await std::move(moved);
-    }
-    co_return true;
-}
-
-} // namespace
 
 QCoro::Task<bool> QtPasteboard::waitForChange(qint64 count, double timeoutSeconds)
 {

@@ -1,6 +1,6 @@
 #include "platform/linux/wayland/defaultkeymapkeys.h"
 
-#include "platform/linux/x11/macvirtualkeys.h"
+#include "platform/linux/macvirtualkeys.h"
 
 #include <memory>
 #include <xkbcommon/xkbcommon.h>

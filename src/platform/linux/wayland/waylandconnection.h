@@ -57,6 +57,9 @@ public:
     bool roundtrip();
     // Whether the compositor closed the connection or reported a protocol error.
     bool isBroken() const;
+    // A number that grows with each call. Listeners of different objects take one as their event arrives; since
+    // events are dispatched in the order they arrived, the numbers tell which of two events came first.
+    std::uint64_t nextEventOrder() { return ++m_eventOrder; }
 
 Q_SIGNALS:
     // The compositor closed the connection or reported a protocol error; every object made on it is dead.
@@ -76,4 +79,5 @@ private:
     QList<Global> m_globals;
     std::unique_ptr<QSocketNotifier> m_notifier;
     bool m_broken = false;
+    std::uint64_t m_eventOrder = 0;
 };

@@ -1,6 +1,6 @@
 #include "platform/linux/x11/x11globalshortcuts.h"
 
-#include "platform/linux/x11/macvirtualkeys.h"
+#include "platform/linux/macvirtualkeys.h"
 #include "platform/linux/x11/storedshortcutcombinations.h"
 #include "platform/linux/x11/x11keyboardlayout.h"
 #include "platform/linux/x11/xcbreply.h"

@@ -1,6 +1,6 @@
 #include "platform/linux/x11/xtestkeyboardevents.h"
 
-#include "platform/linux/x11/macvirtualkeys.h"
+#include "platform/linux/macvirtualkeys.h"
 #include "platform/linux/x11/x11keyboardlayout.h"
 #include "platform/linux/x11/xcbreply.h"
 #include "runtime/logger.h"

@@ -5,9 +5,10 @@
 #include <optional>
 
 // The key numbering of the program's shortcuts and keystrokes, which is macOS's (its virtual key codes for the ANSI
-// keyboard and its event modifier flags), translated for X11. Covers the letters, the digits, the punctuation keys of
-// the main block, Return, Tab, Space, Backspace, Escape, the arrows, Home/End/Page Up/Page Down, Insert, forward
-// Delete, F1 to F12 and a few keypad keys (Enter, decimal point, + - * /); other codes have no translation.
+// keyboard and its event modifier flags), translated to keysyms, which X11 and xkbcommon (Wayland) share. Covers the
+// letters, the digits, the punctuation keys of the main block, Return, Tab, Space, Backspace, Escape, the arrows,
+// Home/End/Page Up/Page Down, Insert, forward Delete, F1 to F12 and a few keypad keys (Enter, decimal point, + - * /);
+// other codes have no translation.
 class MacVirtualKeys
 {
 public:

@@ -1,4 +1,4 @@
-#include "platform/linux/x11/macvirtualkeys.h"
+#include "platform/linux/macvirtualkeys.h"
 
 #include <X11/keysym.h>
 #include <algorithm>
