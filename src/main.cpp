@@ -7,6 +7,7 @@
 #include "app/feedupdater.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
+#include "app/keybindinginstructions.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
 #include "app/permissioncheckers.h"
@@ -31,6 +32,7 @@
 #include "platform/linux/desktop/quickapplication.h"
 #include "platform/linux/desktop/quickrenderer.h"
 #include "platform/linux/desktop/traystatusitem.h"
+#include "platform/linux/gsettingscustomkeybindings.h"
 #include "platform/linux/permissions/dbusaccessibilityswitch.h"
 #include "platform/linux/permissions/freedesktopnotifications.h"
 #include "platform/linux/permissions/gstaudioinputs.h"
@@ -177,7 +179,17 @@ int main(int argc, char *argv[])
                                          {QStringLiteral(LUMORA_VERSION), QStringLiteral(LUMORA_BUILD_NUMBER),
                                           QStringLiteral(LUMORA_LICENSE), QStringLiteral(LUMORA_PROJECT_URL)},
                                          [&showAbout] { showAbout ? showAbout() : void(); });
-    ShortcutSettingsModel shortcutSettings(shortcuts);
+    // Where the desktop lets no program register shortcuts, the Shortcuts tab tells how to bind the command-line
+    // actions in the desktop, and on GNOME offers to make the custom shortcuts.
+    GsettingsCustomKeyBindings gnomeKeyBindings;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const KeyBindingInstructions::Desktop bindingDesktop = KeyBindingInstructions::detect(environment);
+    ShortcutSettingsModel shortcutSettings(
+        shortcuts,
+        {bindingDesktop,
+         KeyBindingInstructions::programCommand(QCoreApplication::applicationFilePath(),
+                                                environment.value(QStringLiteral("PATH"))),
+         &pasteboard, bindingDesktop == KeyBindingInstructions::Desktop::Gnome ? &gnomeKeyBindings : nullptr});
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);

@@ -2,13 +2,14 @@
 
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
+#include "platform/linux/wayland/layershelloverlaypanel.h"
 #include "platform/linux/wayland/waylandaccessibility.h"
 #include "platform/linux/wayland/waylandconnection.h"
 #include "platform/linux/wayland/waylanddatacontrol.h"
+#include "platform/linux/wayland/waylandglobalshortcuts.h"
 #include "platform/linux/wayland/waylandkeystrokes.h"
 #include "platform/linux/wayland/waylandpasteboard.h"
 #include "platform/linux/wayland/waylandtoplevels.h"
-#include "platform/linux/x11/x11globalshortcuts.h"
 #include "platform/overlaypanel.h"
 #include "runtime/logger.h"
 
@@ -53,7 +54,7 @@ WaylandDesktopServices::WaylandDesktopServices(std::unique_ptr<WaylandConnection
     m_pasteboard = std::make_unique<WaylandPasteboard>(*m_dataControl);
     m_accessibility =
         std::make_unique<WaylandAccessibility>(*m_dataControl, *m_toplevels, [this] { return m_keyboard != nullptr; });
-    m_shortcuts = std::make_unique<X11GlobalShortcuts>(nullptr);
+    m_shortcuts = WaylandGlobalShortcuts::make();
 }
 
 WaylandDesktopServices::~WaylandDesktopServices() = default;
@@ -78,7 +79,10 @@ Pasteboard &WaylandDesktopServices::pasteboard()
     return *m_pasteboard;
 }
 
-std::unique_ptr<OverlayPanel> WaylandDesktopServices::makeOverlayPanel(UiEngine & /*ui*/)
+std::unique_ptr<OverlayPanel> WaylandDesktopServices::makeOverlayPanel(UiEngine &ui)
 {
+    if (std::unique_ptr<LayerShellOverlayPanel> panel = LayerShellOverlayPanel::create(*m_connection, ui)) {
+        return panel;
+    }
     return std::make_unique<HiddenOverlayPanel>();
 }
