@@ -87,8 +87,11 @@ QCoro::Task<SelectionRead> WaylandAccessibility::readFocusedWindowSelection()
     if (m_dataControl.offeredTypes(Selection::Primary).isEmpty()) {
         co_return SelectionRead::failed(Outcome::NoFocusedElement, "no selection owner");
     }
-    if (m_dataControl.ownsSelection(Selection::Primary) ||
-        m_dataControl.lastChangeOrder(Selection::Primary) < focused->activatedOrder) {
+    if (m_dataControl.ownsSelection(Selection::Primary)) {
+        Log::line(component, QStringLiteral("The primary selection is this program's own; not read"));
+        co_return SelectionRead::failed(Outcome::NoFocusedElement, "selection owned by another program");
+    }
+    if (m_dataControl.lastChangeOrder(Selection::Primary) < focused->activatedOrder) {
         Log::line(component,
                   QStringLiteral("The primary selection predates the activation of %1; not read").arg(focused->appId));
         co_return SelectionRead::failed(Outcome::NoFocusedElement, "selection owned by another program");
