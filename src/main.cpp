@@ -179,13 +179,17 @@ int main(int argc, char *argv[])
                                          {QStringLiteral(LUMORA_VERSION), QStringLiteral(LUMORA_BUILD_NUMBER),
                                           QStringLiteral(LUMORA_LICENSE), QStringLiteral(LUMORA_PROJECT_URL)},
                                          [&showAbout] { showAbout ? showAbout() : void(); });
-    // Where the desktop lets no program register shortcuts, the Shortcuts tab shows how to bind the actions in it.
-    GsettingsCustomKeyBindings gnomeShortcuts;
+    // Where the desktop lets no program register shortcuts, the Shortcuts tab tells how to bind the command-line
+    // actions in the desktop, and on GNOME offers to make the custom shortcuts.
+    GsettingsCustomKeyBindings gnomeKeyBindings;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const KeyBindingInstructions::Desktop bindingDesktop = KeyBindingInstructions::detect(environment);
     ShortcutSettingsModel shortcutSettings(
         shortcuts,
-        {KeyBindingInstructions::detect(QProcessEnvironment::systemEnvironment()),
-         KeyBindingInstructions::programCommand(QCoreApplication::applicationFilePath(), qEnvironmentVariable("PATH")),
-         &pasteboard, &gnomeShortcuts});
+        {bindingDesktop,
+         KeyBindingInstructions::programCommand(QCoreApplication::applicationFilePath(),
+                                                environment.value(QStringLiteral("PATH"))),
+         &pasteboard, bindingDesktop == KeyBindingInstructions::Desktop::Gnome ? &gnomeKeyBindings : nullptr});
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);

@@ -44,6 +44,9 @@ TEST(ProgramStartTest, ChoosesTheWaylandServicesThatSwayOffers)
     EXPECT_TRUE(program->output().contains("[AppDelegate] Wayland session: the clipboard through data-control, keys "
                                            "through a virtual keyboard, the status panel on the layer shell"))
         << program->output().constData();
+    pump(1000);
+    EXPECT_FALSE(program->output().contains("running without the Wayland services")) << program->output().constData();
+    EXPECT_TRUE(program->isRunning()) << program->output().constData();
 }
 
 } // namespace

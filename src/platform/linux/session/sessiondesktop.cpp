@@ -1,7 +1,9 @@
 #include "platform/linux/session/sessiondesktop.h"
 
+#include "platform/linux/session/waylanddesktopservices.h"
 #include "platform/linux/session/x11desktopservices.h"
 #include "platform/linux/wayland/compositorinterfaces.h"
+#include "runtime/logger.h"
 
 #include <QGuiApplication>
 
@@ -27,5 +29,12 @@ SessionPlatformChoice chooseSessionPlatform()
 std::unique_ptr<DesktopServices> makeDesktopServices(const SessionPlatformChoice &choice, QGuiApplication &app,
                                                      Scheduler &scheduler)
 {
+    if (choice.platform == SessionPlatformChoice::Platform::Wayland) {
+        if (std::unique_ptr<WaylandDesktopServices> wayland = WaylandDesktopServices::connect()) {
+            return wayland;
+        }
+        Log::line(u"AppDelegate", QStringLiteral("The Wayland compositor no longer offers what it did a moment ago: "
+                                                 "running without the Wayland services"));
+    }
     return std::make_unique<X11DesktopServices>(x11Connection(app), scheduler, choice.explanation);
 }

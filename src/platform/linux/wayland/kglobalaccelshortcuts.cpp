@@ -1,7 +1,7 @@
 #include "platform/linux/wayland/kglobalaccelshortcuts.h"
 
-#include "platform/linux/wayland/defaultkeymapkeys.h"
 #include "platform/linux/macvirtualkeys.h"
+#include "platform/linux/wayland/defaultkeymapkeys.h"
 #include "runtime/logger.h"
 
 #include <QDBusConnectionInterface>
