@@ -37,6 +37,7 @@ string(JOIN ", " program_runtime
     "qml6-module-qtquick-window"
     "qml6-module-qtqml-workerscript"
     "qt6-qpa-plugins"
+    "qt6-wayland"
     "libqt6svg6"
     "gstreamer1.0-plugins-base"
     "gstreamer1.0-plugins-good"

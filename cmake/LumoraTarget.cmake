@@ -41,6 +41,7 @@ function(lumora_program target)
     target_include_directories(${target} BEFORE PRIVATE ${generated})
     target_link_libraries(${target} PRIVATE lumora_shell lumora_auth_gotrue lumora_platform_linux lumora_platform_x11
                                             lumora_platform_desktop lumora_platform_qtnetwork lumora_ui_models
-                                            lumora_platform_permissions lumora_platform_audio)
+                                            lumora_platform_permissions lumora_platform_audio
+                                            lumora_platform_session)
     lumora_strict_warnings(${target})
 endfunction()

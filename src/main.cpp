@@ -7,6 +7,7 @@
 #include "app/feedupdater.h"
 #include "app/hotkeymanager.h"
 #include "app/improveflow.h"
+#include "app/keybindinginstructions.h"
 #include "app/onboardingmanager.h"
 #include "app/overlaywindowcontroller.h"
 #include "app/permissioncheckers.h"
@@ -28,23 +29,20 @@
 #include "platform/linux/desktop/desktopworkspace.h"
 #include "platform/linux/desktop/popupaccessibility.h"
 #include "platform/linux/desktop/qmlalerts.h"
-#include "platform/linux/desktop/qmloverlaypanel.h"
-#include "platform/linux/desktop/qtpasteboard.h"
 #include "platform/linux/desktop/quickapplication.h"
 #include "platform/linux/desktop/quickrenderer.h"
 #include "platform/linux/desktop/traystatusitem.h"
+#include "platform/linux/gsettingscustomkeybindings.h"
 #include "platform/linux/permissions/dbusaccessibilityswitch.h"
 #include "platform/linux/permissions/freedesktopnotifications.h"
 #include "platform/linux/permissions/gstaudioinputs.h"
 #include "platform/linux/secretservicekeychain.h"
+#include "platform/linux/session/sessiondesktop.h"
 #include "platform/linux/settingsfileuserdefaults.h"
 #include "platform/linux/singleinstancechannel.h"
-#include "platform/linux/x11/x11accessibility.h"
-#include "platform/linux/x11/x11activewindow.h"
-#include "platform/linux/x11/x11globalshortcuts.h"
-#include "platform/linux/x11/xtestkeyboardevents.h"
 #include "platform/linux/xdgautostart.h"
 #include "platform/notificationcenter.h"
+#include "platform/overlaypanel.h"
 #include "platform/qtnetwork/qnetworkhttptransport.h"
 #include "runtime/logger.h"
 #include "runtime/qtscheduler.h"
@@ -74,12 +72,6 @@
 #include <cstdio>
 
 namespace {
-
-xcb_connection_t *x11Connection(QGuiApplication &app)
-{
-    const auto *x11 = app.nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The origin of the private server a test or benchmark build was started against, if any.
 std::optional<QString> privateServerOrigin()
@@ -120,12 +112,14 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    // The selection, keystroke and shortcut services speak X11: on XWayland, Qt must use it too.
-    if (qEnvironmentVariableIsSet("DISPLAY") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        if (X11Accessibility::isWaylandSession(QProcessEnvironment::systemEnvironment())) {
-            Log::line(u"AppDelegate", QStringLiteral("Wayland session: running as an X11 client through XWayland"));
-        }
+    // The services that reach other programs speak X11 or Wayland, as the session and its compositor allow; the
+    // toolkit runs on the same platform (the X11 services use its X connection).
+    const SessionPlatformChoice session = chooseSessionPlatform();
+    if (!session.toolkitPlatform.isEmpty()) {
+        qputenv("QT_QPA_PLATFORM", session.toolkitPlatform);
+    }
+    if (!session.logLine.isEmpty()) {
+        Log::line(u"AppDelegate", session.logLine);
     }
     chooseQuickRenderer();
     // A widgets application: the status icon's menu is a widget.
@@ -145,10 +139,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // One instance per user: a later start hands its wordloom:// links to the running one.
+    // One instance per user: a later start hands its wordloom:// links and its action to the running one.
     SingleInstanceChannel channel;
     const QStringList startUrls = SingleInstanceChannel::urlsFromArguments(QGuiApplication::arguments());
-    if (channel.handOff(startUrls) || (!channel.listen() && channel.handOff(startUrls))) {
+    const QString startAction = CommandLine::shortcutFor(arguments).value_or(QString());
+    if (channel.handOff(startUrls, startAction) || (!channel.listen() && channel.handOff(startUrls, startAction))) {
         return 0;
     }
 
@@ -165,11 +160,11 @@ int main(int argc, char *argv[])
     SupabaseManager supabase(identity, api, appState, prompts, webAuth);
     AuthService auth(identity, appState, api, keychain);
 
-    xcb_connection_t *connection = x11Connection(app);
-    X11Accessibility accessibilityPlatform(connection);
-    XTestKeyboardEvents keyboard(connection, scheduler);
-    X11GlobalShortcuts shortcuts(connection);
-    QtPasteboard pasteboard(QGuiApplication::clipboard(), connection);
+    const std::unique_ptr<DesktopServices> desktop = makeDesktopServices(session, app, scheduler);
+    Accessibility &accessibilityPlatform = desktop->accessibility();
+    KeyboardEvents &keyboard = desktop->keyboard();
+    GlobalShortcuts &shortcuts = desktop->shortcuts();
+    Pasteboard &pasteboard = desktop->pasteboard();
     // The user's preferences.
     SettingsFileUserDefaults userDefaults;
     XdgAutostart launchAtLogin(XdgAutostart::userConfigHome(), QCoreApplication::applicationFilePath());
@@ -184,15 +179,25 @@ int main(int argc, char *argv[])
                                          {QStringLiteral(LUMORA_VERSION), QStringLiteral(LUMORA_BUILD_NUMBER),
                                           QStringLiteral(LUMORA_LICENSE), QStringLiteral(LUMORA_PROJECT_URL)},
                                          [&showAbout] { showAbout ? showAbout() : void(); });
-    ShortcutSettingsModel shortcutSettings(shortcuts);
+    // Where the desktop lets no program register shortcuts, the Shortcuts tab tells how to bind the command-line
+    // actions in the desktop, and on GNOME offers to make the custom shortcuts.
+    GsettingsCustomKeyBindings gnomeKeyBindings;
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const KeyBindingInstructions::Desktop bindingDesktop = KeyBindingInstructions::detect(environment);
+    ShortcutSettingsModel shortcutSettings(
+        shortcuts,
+        {bindingDesktop,
+         KeyBindingInstructions::programCommand(QCoreApplication::applicationFilePath(),
+                                                environment.value(QStringLiteral("PATH"))),
+         &pasteboard, bindingDesktop == KeyBindingInstructions::Desktop::Gnome ? &gnomeKeyBindings : nullptr});
     // Every window of the program comes from this one QML engine.
     UiEngine ui;
     QmlAlerts alerts(ui);
     DesktopWorkspace workspace(DesktopWorkspace::systemOpener(), DesktopWorkspace::detachedLauncher(),
                                DesktopWorkspace::pathFinder());
-    QmlOverlayPanel overlayPanel(ui, [connection] { return activeWindowCentre(connection); });
+    const std::unique_ptr<OverlayPanel> overlayPanel = desktop->makeOverlayPanel(ui);
     AccessibilityManager accessibility(accessibilityPlatform, keyboard, pasteboard, alerts, workspace, scheduler);
-    OverlayWindowController overlay(overlayPanel, scheduler);
+    OverlayWindowController overlay(*overlayPanel, scheduler);
     OverlayViewModel overlayView(overlay);
     ui.provide("AccountSettings", &accountSettings);
     ui.provide("AppState", &appState);
@@ -296,11 +301,16 @@ int main(int argc, char *argv[])
             openUrls(urls);
         }
     });
+    QObject::connect(&channel, &SingleInstanceChannel::actionReceived, &app,
+                     [&](const QString &action) { delegate.hotKeyManager()->trigger(action); });
 
     delegate.applicationDidFinishLaunching();
     startDetached(identity.start(), QStringLiteral("AppDelegate"), QStringLiteral("Restoring the session"));
     if (!startUrls.isEmpty()) {
         QTimer::singleShot(0, &app, [&] { openUrls(startUrls); });
+    }
+    if (!startAction.isEmpty()) {
+        delegate.hotKeyManager()->triggerAtStart(startAction);
     }
     if (const std::optional<QString> keys =
             delegate.hotKeyManager()->registeredCombinationText(HotKeyManager::improveText)) {

@@ -27,6 +27,8 @@ public:
     // Called with each whole line of output as it arrives.
     void onLine(std::function<void(const QByteArray &)> observer) { m_lineObserver = std::move(observer); }
     const QByteArray &output() const { return m_output; }
+    // Writes `line` and a line feed to the process's standard input.
+    void writeLine(const QByteArray &line) { m_process.write(line + '\n'); }
     qint64 pid() const { return m_process.processId(); }
 
 private:

@@ -6,15 +6,19 @@
 // share, and the program's log lines show where it goes. Also the program's resident memory after start and after the
 // runs, and its wake-ups while idle.
 //
-// usage: improve-bench [--runs N]   (N >= 20, default 50; runs inside tools/test-session on its own)
+// With --sway the same runs happen in a headless sway session instead of Xvfb: the program on its Wayland services,
+// Ctrl+A through the session's virtual keyboard, and the improve action from `lumora-prompt --improve`, the command
+// a compositor binding runs (its process start is part of the time, as it is for the user).
+//
+// usage: improve-bench [--runs N] [--sway]   (N >= 20, default 50; runs inside tools/test-session on its own)
 #include "child.h"
+#include "improvetrigger.h"
 #include "phasetrace.h"
 #include "procstats.h"
 #include "servertiming.h"
 #include "stats.h"
 #include "support/serverorigin.h"
 #include "testsession.h"
-#include "xtestkeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -25,6 +29,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,12 +44,6 @@ const QString draft = QStringLiteral("write me a poem about the sea");
 constexpr double improveDelayMs = 100;
 constexpr double allowanceMs = 60;
 constexpr int idleSeconds = 10;
-
-// X keysyms of the keys pressed (X11/keysym.h spells them XK_Control_L, XK_Shift_L, XK_a, XK_i).
-constexpr xcb_keysym_t controlKey = 0xffe3;
-constexpr xcb_keysym_t shiftKey = 0xffe1;
-constexpr xcb_keysym_t aKey = 0x61;
-constexpr xcb_keysym_t iKey = 0x69;
 
 struct Wakeups
 {
@@ -88,6 +87,16 @@ int parseRuns(int argc, char **argv)
     return 50;
 }
 
+bool hasFlag(int argc, char **argv, const char *flag)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], flag) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int fail(const char *what, const QByteArray &output = {})
 {
     std::fprintf(stderr, "improve-bench: %s\n%s\n", what, output.constData());
@@ -98,8 +107,14 @@ int fail(const char *what, const QByteArray &output = {})
 
 int main(int argc, char **argv)
 {
-    reexecInsideTestSession(argc, argv);
+    const bool sway = hasFlag(argc, argv, "--sway");
+    reexecInsideTestSession(argc, argv, sway);
     const int runs = parseRuns(argc, argv);
+    if (sway) {
+        // On Wayland the program reads the target's selection over the accessibility bus, which Qt joins only when
+        // asked at its start.
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    }
     QApplication app(argc, argv);
 
     qputenv("WORDLOOM_SEED_PASSWORD", password.toUtf8());
@@ -129,9 +144,9 @@ int main(int argc, char **argv)
     if (!waitUntil([&] { return target.hasFocus(); }, 5000)) {
         return fail("the target window did not get the focus");
     }
-    XTestKeys keys;
-    if (!keys.usable()) {
-        return fail("no X11 connection with XTest");
+    const std::unique_ptr<ImproveTrigger> trigger = sway ? ImproveTrigger::forSway() : ImproveTrigger::forX11();
+    if (!trigger) {
+        return 1;
     }
 
     markOnboardingComplete();
@@ -169,7 +184,7 @@ int main(int argc, char **argv)
         target.setPlainText(draft);
         target.activateWindow();
         // Selecting with the keyboard also makes the target the owner of PRIMARY, as a user's selection does.
-        keys.chord({controlKey, aKey});
+        trigger->selectAll();
         if (!waitUntil([&] { return target.textCursor().selectedText() == draft; }, 2000)) {
             return fail("selecting the draft in the target failed");
         }
@@ -178,7 +193,7 @@ int main(int argc, char **argv)
         replacedAt = -1;
         trace.startRun();
         clock.start();
-        keys.chord({controlKey, shiftKey, iKey});
+        trigger->improve();
         if (!waitUntil([&] { return replacedAt >= 0; }, 20000)) {
             return fail("the selection was not replaced", program.output());
         }
@@ -198,9 +213,10 @@ int main(int argc, char **argv)
     const Summary total = summarize(totals);
     const Summary own = summarize(ownShares);
     const double goalMs = improveDelayMs + allowanceMs;
-    std::printf("\nImprove selection, end to end (Xvfb, offline engine, %zu runs)\n", totals.size());
+    std::printf("\nImprove selection, end to end (%s, offline engine, %zu runs)\n", sway ? "sway" : "Xvfb",
+                totals.size());
     std::printf("%s\n", tableHeader().c_str());
-    std::printf("%s\n", tableRow("shortcut -> replaced text", total).c_str());
+    std::printf("%s\n", tableRow(sway ? "--improve -> replaced text" : "shortcut -> replaced text", total).c_str());
     std::printf("%s\n", tableRow("server handling (direct HTTP)", serverSummary).c_str());
     std::printf("%s\n", tableRow("program's own share", own).c_str());
     std::printf("\nGoal: own share <= %.0f ms (%.0f ms improve delay + %.0f ms): median %s, p95 %s\n", goalMs,

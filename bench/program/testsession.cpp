@@ -13,7 +13,7 @@ namespace {
 constexpr const char *insideMarker = "LUMORA_IMPROVE_BENCH_INSIDE_SESSION";
 }
 
-void reexecInsideTestSession(int argc, char **argv)
+void reexecInsideTestSession(int argc, char **argv, bool sway)
 {
     if (std::getenv(insideMarker) != nullptr) {
         return;
@@ -21,6 +21,9 @@ void reexecInsideTestSession(int argc, char **argv)
     setenv(insideMarker, "1", 1);
     std::vector<char *> arguments;
     arguments.push_back(const_cast<char *>(TEST_SESSION_PATH));
+    if (sway) {
+        arguments.push_back(const_cast<char *>("--sway"));
+    }
     for (int i = 0; i < argc; ++i) {
         arguments.push_back(argv[i]);
     }

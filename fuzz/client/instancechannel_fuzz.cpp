@@ -1,7 +1,9 @@
 // What reaches the running instance's socket. The first byte picks the sender: any local process writing raw bytes
 // (in as many pieces as the second byte says, up to eight, so a message may arrive in parts), or a later start of the
 // program whose arguments are the rest split at NUL bytes. The running instance must take only whole lines of a
-// finished message, and a later start's URLs must arrive exactly as it found them among its arguments.
+// finished message and only plain words as actions, and a later start's URLs and action must arrive exactly as it
+// found them among its arguments.
+#include "app/commandline.h"
 #include "fuzzapplication.h"
 #include "fuzzinput.h"
 #include "platform/linux/singleinstancechannel.h"
@@ -29,6 +31,7 @@ struct Channels
     SingleInstanceChannel running{name};
     SingleInstanceChannel later{name};
     std::optional<QStringList> received;
+    std::optional<QString> action;
 
     Channels()
     {
@@ -37,6 +40,8 @@ struct Channels
         }
         QObject::connect(&running, &SingleInstanceChannel::urlsReceived, &running,
                          [this](const QStringList &urls) { received = urls; });
+        QObject::connect(&running, &SingleInstanceChannel::actionReceived, &running,
+                         [this](const QString &name) { action = name; });
     }
 };
 
@@ -78,6 +83,9 @@ void sendRaw(const QByteArray &bytes, qsizetype pieces)
             expect(!url.isEmpty() && !url.contains(QLatin1Char('\n')));
         }
     }
+    if (channels->action) {
+        expect(SingleInstanceChannel::isActionName(*channels->action));
+    }
 }
 
 void startLater(const QByteArray &bytes)
@@ -87,9 +95,13 @@ void startLater(const QByteArray &bytes)
         arguments.append(QString::fromUtf8(argument));
     }
     const QStringList urls = SingleInstanceChannel::urlsFromArguments(arguments);
-    expect(channels->later.handOff(urls));
-    processEventsUntil([] { return channels->received.has_value(); });
-    expect(channels->received == urls);
+    const std::optional<QString> action = CommandLine::shortcutFor(arguments);
+    // A start with an action but no URLs is not reported as a plain start again.
+    const bool urlsExpected = !action || !urls.isEmpty();
+    expect(channels->later.handOff(urls, action.value_or(QString())));
+    processEventsUntil([&] { return (!action || channels->action) && (!urlsExpected || channels->received); });
+    expect(channels->action == action);
+    expect(urlsExpected ? channels->received == urls : !channels->received);
 }
 
 } // namespace
@@ -107,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const bool fromLaterStart = (input.takeByte() & 1) != 0;
     const qsizetype pieces = 1 + input.takeByte() % 8;
     channels->received.reset();
+    channels->action.reset();
     if (fromLaterStart) {
         startLater(input.rest());
     } else {

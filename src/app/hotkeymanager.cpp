@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace {
 
 const QString component = QStringLiteral("HotKeyManager");
@@ -66,14 +68,16 @@ void HotKeyManager::setupHotKeys()
         QString name;
         KeyCombination combination;
         QString purpose;
+        QString commandLineAction;
         std::function<void()> action;
     };
     QList<Declaration> declarations = {{improveText, improveTextDefault, QStringLiteral("improve the selection"),
+                                        QStringLiteral("--improve"),
                                         [self] { self ? self->handleImproveHotkey() : void(); }}};
     // A shortcut without its action would take the combination from every other program for nothing.
     if (m_onVoiceHotkeyPressed) {
         declarations.append({voiceInput, voiceInputDefault, QStringLiteral("start voice input"),
-                             [self] { self ? self->handleVoiceHotkey() : void(); }});
+                             QStringLiteral("--voice"), [self] { self ? self->handleVoiceHotkey() : void(); }});
     }
     for (const Declaration &declaration : declarations) {
         const ShortcutRegistration registration =
@@ -84,8 +88,14 @@ void HotKeyManager::setupHotKeys()
         }
         const std::optional<KeyCombination> combination = m_shortcuts.combination(declaration.name);
         const QString keys = combination ? m_shortcuts.displayText(*combination) : QStringLiteral("Its shortcut");
-        Log::line(component, QStringLiteral("%1 cannot be used to %2: %3. Choose another shortcut in the settings.")
-                                 .arg(keys, declaration.purpose, refusalReason(registration.outcome)));
+        // Where no combination can be registered, another one would not help: the desktop runs the command.
+        const QString remedy = registration.outcome == ShortcutRegistration::Outcome::Unavailable
+                                   ? QStringLiteral("Bind it to \"lumora-prompt %1\" in the desktop's keyboard "
+                                                    "settings; the Shortcuts tab shows how.")
+                                         .arg(declaration.commandLineAction)
+                                   : QStringLiteral("Choose another shortcut in the settings.");
+        Log::line(component, QStringLiteral("%1 cannot be used to %2: %3. %4")
+                                 .arg(keys, declaration.purpose, refusalReason(registration.outcome), remedy));
     }
 }
 
@@ -127,6 +137,43 @@ void HotKeyManager::handleVoiceHotkey()
             self->m_onVoiceHotkeyPressed();
         }
     });
+}
+
+bool HotKeyManager::trigger(const QString &name)
+{
+    if (name == improveText) {
+        handleImproveHotkey();
+        return true;
+    }
+    if (name == voiceInput && m_onVoiceHotkeyPressed) {
+        handleVoiceHotkey();
+        return true;
+    }
+    Log::line(component, QStringLiteral("No action named \"%1\"").arg(name));
+    return false;
+}
+
+void HotKeyManager::triggerAtStart(const QString &name)
+{
+    if (m_appState.isAuthenticated()) {
+        trigger(name);
+        return;
+    }
+    // Whichever comes first, the user or the end of the wait, runs the action; the other finds nothing to do.
+    auto waiting = std::make_shared<QMetaObject::Connection>();
+    const auto run = [self = QPointer(this), name, waiting] {
+        if (self && *waiting) {
+            QObject::disconnect(*waiting);
+            *waiting = {};
+            self->trigger(name);
+        }
+    };
+    *waiting = connect(&m_appState, &AppState::isAuthenticatedChanged, this, [this, run] {
+        if (m_appState.isAuthenticated()) {
+            run();
+        }
+    });
+    m_scheduler.postAfter(startSignInWait, run);
 }
 
 void HotKeyManager::showAuthenticationRequiredAlert()

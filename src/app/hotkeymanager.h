@@ -28,6 +28,8 @@ public:
     static constexpr KeyCombination voiceInputDefault{32, 0x120000};
     // The improve flow starts this long after the key press, once the user has let go of the keys.
     static constexpr double improveDelay = 0.1;
+    // An action asked for at start waits at most this long for the restored session's user.
+    static constexpr double startSignInWait = 5.0;
 
     HotKeyManager(GlobalShortcuts &shortcuts, AppState &appState, ImproveFlow &improveFlow, Alerts &alerts,
                   ShellActions &shell, Scheduler &scheduler, QObject *parent = nullptr);
@@ -42,6 +44,12 @@ public:
     std::optional<QString> registeredCombinationText(const QString &name);
     void handleImproveHotkey();
     void handleVoiceHotkey();
+    // Runs the action of the shortcut `name` as its key press would (the command-line actions). False for a name
+    // without an action.
+    bool trigger(const QString &name);
+    // The same for the action a start of the program asked for: runs it once the user of the restored session is
+    // signed in, or, when nobody signs in within startSignInWait, then (it offers to sign in).
+    void triggerAtStart(const QString &name);
     void showAuthenticationRequiredAlert();
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/alerts.h"
 #include "platform/application.h"
 #include "platform/audiorecorder.h"
+#include "platform/customkeybindings.h"
 #include "platform/desktopnotifications.h"
 #include "platform/globalshortcuts.h"
 #include "platform/keyboardevents.h"
@@ -26,6 +27,7 @@ AudioRecorderError::AudioRecorderError(QString description)
 {}
 AudioRecorderDelegate::~AudioRecorderDelegate() = default;
 AudioRecorders::~AudioRecorders() = default;
+CustomKeyBindings::~CustomKeyBindings() = default;
 DesktopNotifications::~DesktopNotifications() = default;
 GlobalShortcuts::~GlobalShortcuts() = default;
 KeyboardEvents::~KeyboardEvents() = default;

@@ -58,6 +58,7 @@ protected:
         QGuiApplication::setPalette(theme.palette);
         m_ui = std::make_unique<UiEngine>();
         provideTo(*m_ui);
+        m_ui->provide("ShortcutSettings", m_shortcutSettings);
         QVariantMap initial = properties;
         if (initial.isEmpty()) {
             initial.insert(QStringLiteral("model"), QVariant::fromValue<QObject *>(&settings));
@@ -123,6 +124,8 @@ protected:
 
     std::unique_ptr<UiEngine> m_ui;
     QQuickView *m_view = nullptr;
+    // The Shortcuts tab's model: the rig's, where the program registers its shortcuts itself.
+    ShortcutSettingsModel *m_shortcutSettings = &shortcutSettings;
 
 private:
     QTemporaryDir m_settingsDirectory;
@@ -271,6 +274,44 @@ TEST_F(SettingsWindowTest, ShortcutsShowTheirCombinationsAndTheRecorder)
         saveArtifact(QStringLiteral("settings-shortcuts-refused"), theme);
         m_ui.reset();
     }
+}
+
+// On sway the program registers nothing: the tab shows the lines of sway's config that bind the combinations to the
+// command-line actions, and copies them.
+TEST_F(SettingsWindowTest, ShortcutsOnSwayShowTheConfigLinesToCopy)
+{
+    FakePasteboard pasteboard{scheduler};
+    ShortcutSettingsModel onSway{shortcuts,
+                                 {KeyBindingInstructions::Desktop::Sway, QStringLiteral("lumora-prompt"), &pasteboard}};
+    m_shortcutSettings = &onSway;
+    shortcuts.combinations.insert(QStringLiteral("improveText"), KeyCombination{34, 0x120000});
+    shortcuts.combinations.insert(QStringLiteral("voiceInput"), KeyCombination{32, 0x120000});
+    const QString lines = QStringLiteral("bindsym ctrl+shift+i exec lumora-prompt --improve\n"
+                                         "bindsym ctrl+shift+u exec lumora-prompt --voice");
+    for (const Theme &theme : themes) {
+        SCOPED_TRACE(theme.name);
+        selectTab(SettingsViewModel::Shortcuts);
+        ASSERT_NE(show(theme), nullptr);
+        EXPECT_TRUE(shown("bindingCard"));
+        EXPECT_EQ(text("bindingLines"), lines);
+        EXPECT_TRUE(text("bindingIntro").startsWith(QStringLiteral("sway does not let programs register")));
+        EXPECT_FALSE(shown("bindingMessage"));
+        // The card is below the two shortcuts: scrolled into view for the picture.
+        auto *flickable = item("pageShortcuts")->property("contentItem").value<QQuickItem *>();
+        ASSERT_NE(flickable, nullptr);
+        flickable->setProperty(
+            "contentY",
+            item("bindingCard")->mapToItem(flickable->property("contentItem").value<QQuickItem *>(), QPointF()).y() -
+                24);
+        saveArtifact(QStringLiteral("settings-shortcuts-sway"), theme);
+
+        press("copyBinding");
+        EXPECT_EQ(pasteboard.string(), lines);
+        EXPECT_TRUE(pumpEventsUntil([&] { return shown("bindingMessage"); }));
+        m_ui.reset();
+        onSway.binding()->refresh();
+    }
+    m_shortcutSettings = &shortcutSettings;
 }
 
 TEST_F(SettingsWindowTest, GeneralFollowsThePermissionsAndShowsTheBuild)

@@ -6,12 +6,18 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 const QString component = QStringLiteral("SingleInstanceChannel");
 
-// The protocol: one encoded URL per line, and an empty line that ends the message.
+// The protocol: one encoded URL per line, and an empty line that ends the message. An action travels as a line of
+// its own, "action NAME", before the URLs: the space keeps it from passing as a URL, so an instance that knows no
+// actions skips it.
 constexpr char separator = '\n';
+constexpr QLatin1StringView actionPrefix("action ");
+constexpr qsizetype maximumActionLength = 32;
 // A message never needs this much; a peer that sends more is cut off.
 constexpr qsizetype maximumMessageBytes = 1024 * 1024;
 constexpr int connectMilliseconds = 1000;
@@ -46,6 +52,14 @@ QStringList SingleInstanceChannel::urlsFromArguments(const QStringList &argument
     return urls;
 }
 
+bool SingleInstanceChannel::isActionName(const QString &action)
+{
+    return !action.isEmpty() && action.size() <= maximumActionLength &&
+           std::all_of(action.begin(), action.end(), [](QChar letter) {
+               return (letter >= u'a' && letter <= u'z') || (letter >= u'A' && letter <= u'Z');
+           });
+}
+
 bool SingleInstanceChannel::listen()
 {
     if (m_server.isListening()) {
@@ -69,14 +83,20 @@ bool SingleInstanceChannel::isListening() const
     return m_server.isListening();
 }
 
-bool SingleInstanceChannel::handOff(const QStringList &urls) const
+bool SingleInstanceChannel::handOff(const QStringList &urls, const QString &action) const
 {
+    if (!action.isEmpty() && !isActionName(action)) {
+        return false;
+    }
     QLocalSocket socket;
     socket.connectToServer(m_serverName);
     if (!socket.waitForConnected(connectMilliseconds)) {
         return false;
     }
     QByteArray message;
+    if (!action.isEmpty()) {
+        message += QByteArray(actionPrefix.data(), actionPrefix.size()) + action.toLatin1() + separator;
+    }
     for (const QString &url : urls) {
         message += url.toUtf8() + separator;
     }
@@ -92,7 +112,10 @@ bool SingleInstanceChannel::handOff(const QStringList &urls) const
     if (socket.state() != QLocalSocket::UnconnectedState) {
         socket.waitForDisconnected(writeMilliseconds);
     }
-    Log::line(component, QStringLiteral("Handed %1 URL(s) to the running instance").arg(urls.size()));
+    Log::line(component, action.isEmpty() ? QStringLiteral("Handed %1 URL(s) to the running instance").arg(urls.size())
+                                          : QStringLiteral("Handed the %1 action and %2 URL(s) to the running instance")
+                                                .arg(action)
+                                                .arg(urls.size()));
     return true;
 }
 
@@ -133,14 +156,29 @@ void SingleInstanceChannel::readMessage(QLocalSocket *socket)
     socket->disconnect(this);
     socket->disconnectFromServer();
 
+    QString action;
     QStringList urls;
     for (const QByteArray &line : message.split(separator)) {
-        const QString url = QString::fromUtf8(line);
-        if (!url.isEmpty() && QUrl(url, QUrl::StrictMode).isValid()) {
-            urls.append(url);
+        const QString text = QString::fromUtf8(line);
+        if (text.startsWith(actionPrefix)) {
+            const QString name = text.mid(actionPrefix.size());
+            if (action.isEmpty() && isActionName(name)) {
+                action = name;
+            }
+        } else if (!text.isEmpty() && QUrl(text, QUrl::StrictMode).isValid()) {
+            urls.append(text);
         }
     }
     // The URLs carry sign-in tokens: only their number is logged.
-    Log::line(component, QStringLiteral("A later start handed over %1 URL(s)").arg(urls.size()));
-    Q_EMIT urlsReceived(urls);
+    Log::line(component, action.isEmpty() ? QStringLiteral("A later start handed over %1 URL(s)").arg(urls.size())
+                                          : QStringLiteral("A later start asked for the %1 action and handed over "
+                                                           "%2 URL(s)")
+                                                .arg(action)
+                                                .arg(urls.size()));
+    if (!action.isEmpty()) {
+        Q_EMIT actionReceived(action);
+    }
+    if (action.isEmpty() || !urls.isEmpty()) {
+        Q_EMIT urlsReceived(urls);
+    }
 }

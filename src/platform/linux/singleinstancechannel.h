@@ -8,8 +8,9 @@
 class QLocalSocket;
 
 // Keeps the program to one instance per user and brings the URLs of later starts (links of the program's scheme that
-// the desktop opens with a new process) to the running one. The running instance listens on a local socket; a later
-// start connects, writes its URLs, and exits.
+// the desktop opens with a new process) and their command-line action (such as the improve action a compositor's key
+// binding runs) to the running one. The running instance listens on a local socket; a later start connects, writes
+// its message, and exits.
 class SingleInstanceChannel : public QObject
 {
     Q_OBJECT
@@ -31,13 +32,19 @@ public:
     bool listen();
     bool isListening() const;
 
-    // For a later start, before its event loop runs: hands `urls` (possibly none) to the running instance. False when
-    // no instance is running. Blocks for at most about a second.
-    bool handOff(const QStringList &urls) const;
+    // For a later start, before its event loop runs: hands `urls` (possibly none) and `action` (a word of lower-case
+    // letters, or empty for none) to the running instance. False when no instance is running, or for an action that
+    // is not such a word. Blocks for at most about a second.
+    bool handOff(const QStringList &urls, const QString &action = {}) const;
+    // True for an action name the message can carry: 1 to 32 ASCII letters.
+    static bool isActionName(const QString &action);
 
 Q_SIGNALS:
-    // A later start handed over its URLs; an empty list when it had none (the user only started the program again).
+    // A later start handed over its URLs; an empty list when it had neither URLs nor an action (the user only started
+    // the program again).
     void urlsReceived(QStringList urls);
+    // A later start asked for `action`; arrives before its URLs, which come only when there are some.
+    void actionReceived(QString action);
 
 private:
     void acceptConnections();

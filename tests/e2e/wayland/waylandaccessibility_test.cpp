@@ -6,7 +6,7 @@
 #include "platform/linux/wayland/waylanddatacontrol.h"
 #include "platform/linux/wayland/waylandtoplevels.h"
 #include "support/runtask.h"
-#include "testkeyboard.h"
+#include "bindingkeyboard.h"
 #include "xtool.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +71,7 @@ protected:
     }
 
     std::unique_ptr<WaylandConnection> m_connection = WaylandConnection::open();
-    TestKeyboard m_keyboard{*m_connection};
+    std::unique_ptr<BindingKeyboard> m_keyboard = BindingKeyboard::create(*m_connection);
     WaylandDataControl m_dataControl{*m_connection, {}};
     WaylandToplevels m_toplevels{*m_connection};
     bool m_canSendKeystrokes = true;

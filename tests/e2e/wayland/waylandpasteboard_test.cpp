@@ -5,7 +5,6 @@
 #include "platform/linux/wayland/waylandpasteboard.h"
 #include "runtime/logger.h"
 #include "support/runtask.h"
-#include "testkeyboard.h"
 #include "xtool.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // A Qt line edit in a program of its own for the accessibility tests: holds TEXT with the characters START to END
-// selected and the focus. Prints "ready" once shown, then "text " and the whole text each time it changes. Qt
-// programs are on the accessibility bus only when it was on at their start: the test starts this one with
+// selected and the focus. Prints "ready" once shown, then "text " and the whole text (line feeds as \n) each time it
+// changes. Qt programs are on the accessibility bus only when it was on at their start: the test starts this one with
 // QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1. Runs on X11 and on Wayland.
 //
 //   qttextwindow TITLE TEXT START END
@@ -21,7 +21,8 @@ int main(int argc, char **argv)
     field.setWindowTitle(arguments.at(1));
     field.resize(400, 60);
     QObject::connect(&field, &QLineEdit::textChanged, [](const QString &text) {
-        std::printf("text %s\n", text.toUtf8().constData());
+        QString line = text;
+        std::printf("text %s\n", line.replace(QLatin1Char('\n'), QStringLiteral("\\n")).toUtf8().constData());
         std::fflush(stdout);
     });
     field.show();

@@ -374,6 +374,23 @@ INSTANTIATE_TEST_SUITE_P(
                       ReasonRow{"ServerWithoutXTest", ":0", "", "x11", true, false, "XTEST"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// In a Wayland session the start-up choice's sentence (which protocol the compositor lacks) replaces the general
+// one: as the limitation while the X display is reached through XWayland, as the reason when it is not.
+TEST(WaylandSessionExplanation, ReplacesTheLimitationOrTheReasonByConnection)
+{
+    const QString explanation = QStringLiteral("This Wayland compositor does not offer the clipboard protocol.");
+
+    X11Accessibility throughXWayland(qtConnection());
+    throughXWayland.explainWaylandSession(explanation);
+    EXPECT_EQ(throughXWayland.sessionLimitation(), explanation);
+    EXPECT_EQ(throughXWayland.unsupportedReason(), QString()) << "the X11 programs still work";
+
+    X11Accessibility withoutDisplay(nullptr);
+    withoutDisplay.explainWaylandSession(explanation);
+    EXPECT_EQ(withoutDisplay.unsupportedReason(), explanation);
+    EXPECT_EQ(withoutDisplay.sessionLimitation(), QString());
+}
+
 // Reached through XWayland, the program works with X11 programs only, and says so.
 TEST(SessionLimitation, NamesWhatWorksInAWaylandSession)
 {

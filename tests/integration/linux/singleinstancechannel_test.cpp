@@ -1,5 +1,6 @@
 #include "platform/linux/singleinstancechannel.h"
 
+#include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -50,6 +51,59 @@ TEST_F(SingleInstanceChannelTest, StartWithoutUrlsIsReportedWithAnEmptyList)
 {
     ASSERT_TRUE(running.listen());
     EXPECT_EQ(handOffAndReceive({}), QStringList{});
+}
+
+// What the running instance reports for a later start's URLs and action: the action alone, or the action and then
+// the URLs, never the empty list of a plain start again.
+TEST_F(SingleInstanceChannelTest, LaterStartHandsItsActionToTheRunningInstance)
+{
+    ASSERT_TRUE(running.listen());
+    struct Row
+    {
+        QStringList urls;
+        QString action;
+    };
+    const Row rows[] = {
+        {{}, QStringLiteral("improveText")},
+        {{QStringLiteral("wordloom://auth/confirm?x=1")}, QStringLiteral("voiceInput")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.action.toStdString());
+        QSignalSpy actions(&running, &SingleInstanceChannel::actionReceived);
+        QSignalSpy urls(&running, &SingleInstanceChannel::urlsReceived);
+        ASSERT_TRUE(later.handOff(row.urls, row.action));
+        ASSERT_TRUE(actions.wait(5000));
+        EXPECT_EQ(actions.takeFirst().at(0).toString(), row.action);
+        if (row.urls.isEmpty()) {
+            EXPECT_FALSE(urls.wait(200)) << "a start with only an action is not a plain start again";
+        } else {
+            ASSERT_TRUE(!urls.isEmpty() || urls.wait(5000));
+            EXPECT_EQ(urls.takeFirst().at(0).toStringList(), row.urls);
+        }
+    }
+}
+
+TEST_F(SingleInstanceChannelTest, ActionsThatAreNotPlainWordsAreNeitherSentNorTaken)
+{
+    ASSERT_TRUE(running.listen());
+    for (const QString &action : {QStringLiteral("improve text"), QStringLiteral("a\nwordloom://x"),
+                                  QStringLiteral("../x"), QString(40, u'a'), QStringLiteral("\u00e9")}) {
+        SCOPED_TRACE(action.toStdString());
+        EXPECT_FALSE(SingleInstanceChannel::isActionName(action));
+        EXPECT_FALSE(later.handOff({}, action));
+    }
+
+    // Written by some other local program: a bad action line is dropped, the rest of the message stands.
+    QSignalSpy actions(&running, &SingleInstanceChannel::actionReceived);
+    QSignalSpy urls(&running, &SingleInstanceChannel::urlsReceived);
+    QLocalSocket sender;
+    sender.connectToServer(name);
+    ASSERT_TRUE(sender.waitForConnected(5000));
+    sender.write("action ../../x\naction \nwordloom://auth/confirm\n\n");
+    ASSERT_TRUE(sender.waitForBytesWritten(5000));
+    ASSERT_TRUE(urls.wait(5000));
+    EXPECT_EQ(urls.takeFirst().at(0).toStringList(), QStringList{QStringLiteral("wordloom://auth/confirm")});
+    EXPECT_TRUE(actions.isEmpty());
 }
 
 TEST_F(SingleInstanceChannelTest, WithoutARunningInstanceNothingIsHandedOff)

@@ -127,7 +127,12 @@ void WaylandDataControl::setSelection(Selection selection, const QList<Represent
     }
     current.ownSource = source;
     current.ownData = source != nullptr ? representations : QList<Representation>{};
+    // The change is this program's at once, as a caller that notes the count right after setting expects; the
+    // compositor's report of it comes later and must not look like another program's newer entry.
+    ++current.changes;
+    ++current.ownEntriesUnreported;
     m_connection.flush();
+    Q_EMIT selectionChanged(selection);
 }
 
 const QList<WaylandDataControl::Representation> *
@@ -187,6 +192,10 @@ void WaylandDataControl::entryArrived(Selection selection, zwlr_data_control_off
     // The first entry is the one the compositor reports on connecting: made at some unknown earlier time, it is
     // older than anything numbered since.
     current.changeOrder = current.changes == 0 ? 0 : m_connection.nextEventOrder();
+    if (current.ownEntriesUnreported > 0) {
+        --current.ownEntriesUnreported;
+        return;
+    }
     ++current.changes;
     Q_EMIT selectionChanged(selection);
 }

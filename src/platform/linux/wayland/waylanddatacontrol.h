@@ -77,6 +77,9 @@ private:
         zwlr_data_control_source_v1 *ownSource = nullptr;
         QList<Representation> ownData;
         qint64 changes = 0;
+        // This program's own entries whose report from the compositor has not arrived yet: each was counted as a
+        // change when it was made, so its report is not counted again.
+        int ownEntriesUnreported = 0;
         std::uint64_t changeOrder = 0;
     };
 

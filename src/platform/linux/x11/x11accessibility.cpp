@@ -32,8 +32,16 @@ bool X11Accessibility::isProcessTrustedWithPrompt()
     return hasXTest();
 }
 
+void X11Accessibility::explainWaylandSession(const QString &explanation)
+{
+    m_waylandSessionExplanation = explanation;
+}
+
 QString X11Accessibility::unsupportedReason()
 {
+    if (!isConnected() && !m_waylandSessionExplanation.isEmpty()) {
+        return m_waylandSessionExplanation;
+    }
     return unsupportedReasonFor(QProcessEnvironment::systemEnvironment(), isConnected(), hasXTest());
 }
 
@@ -63,6 +71,9 @@ QString X11Accessibility::unsupportedReasonFor(const QProcessEnvironment &enviro
 
 QString X11Accessibility::sessionLimitation()
 {
+    if (isConnected() && !m_waylandSessionExplanation.isEmpty()) {
+        return m_waylandSessionExplanation;
+    }
     return sessionLimitationFor(QProcessEnvironment::systemEnvironment(), isConnected());
 }
 

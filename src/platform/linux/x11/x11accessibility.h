@@ -38,6 +38,10 @@ public:
     FocusedProgramKind focusedProgramKind() override;
     void publishSelection(const QString &text) override;
 
+    // In a Wayland session, what the start-up choice found lacking and what still works: replaces the general
+    // sentence of sessionLimitation() (through XWayland) or of unsupportedReason() (without an X display).
+    void explainWaylandSession(const QString &explanation);
+
     // The sentence unsupportedReason() gives for a session with `environment` (DISPLAY, WAYLAND_DISPLAY,
     // XDG_SESSION_TYPE) and the given X access; empty when trust is possible.
     static QString unsupportedReasonFor(const QProcessEnvironment &environment, bool hasX11Connection, bool hasXTest);
@@ -54,4 +58,5 @@ private:
     xcb_connection_t *m_connection;
     X11PrimarySelection m_primary;
     AtspiSelectionReader m_accessibilityBus;
+    QString m_waylandSessionExplanation;
 };

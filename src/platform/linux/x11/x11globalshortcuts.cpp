@@ -1,6 +1,7 @@
 #include "platform/linux/x11/x11globalshortcuts.h"
 
 #include "platform/linux/macvirtualkeys.h"
+#include "platform/linux/x11/storedshortcutcombinations.h"
 #include "platform/linux/x11/x11keyboardlayout.h"
 #include "platform/linux/x11/xcbreply.h"
 #include "runtime/logger.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString settingsGroup = QStringLiteral("KeyboardShortcuts");
 const QString component = QStringLiteral("X11GlobalShortcuts");
 
 // The lock modifiers a grab must not depend on: none, CapsLock, NumLock, both.
@@ -83,35 +83,12 @@ bool changesKeyboardMap(const xcb_generic_event_t *event, quint8 xkbBase)
     return xkbType == xkbNewKeyboardNotify || xkbType == xkbMapNotify;
 }
 
-QString encode(KeyCombination combination)
-{
-    return QStringLiteral("%1:0x%2").arg(combination.keyCode).arg(combination.modifiers, 0, 16);
-}
-
-std::optional<KeyCombination> decode(const QString &text)
-{
-    const qsizetype colon = text.indexOf(QLatin1Char(':'));
-    if (colon <= 0) {
-        return std::nullopt;
-    }
-    bool keyOk = false;
-    bool modifiersOk = false;
-    KeyCombination combination;
-    combination.keyCode = text.left(colon).toInt(&keyOk);
-    combination.modifiers = text.mid(colon + 1).toULongLong(&modifiersOk, 0);
-    if (!keyOk || !modifiersOk) {
-        return std::nullopt;
-    }
-    return combination;
-}
-
 } // namespace
 
 X11GlobalShortcuts::X11GlobalShortcuts(xcb_connection_t *connection, std::unique_ptr<QSettings> settings)
     : m_connection(connection)
     , m_xkbEventBase(xkbEventBase(connection))
-    , m_settings(settings ? std::move(settings)
-                          : std::make_unique<QSettings>(QStringLiteral("Wordloom"), QStringLiteral("Lumora Prompt")))
+    , m_stored(std::move(settings))
 {
     if (QCoreApplication::instance()) {
         QCoreApplication::instance()->installNativeEventFilter(this);
@@ -145,21 +122,8 @@ ShortcutRegistration X11GlobalShortcuts::declare(const QString &name, KeyCombina
 
 std::optional<KeyCombination> X11GlobalShortcuts::combination(const QString &name)
 {
-    const QString key = settingsGroup + QLatin1Char('/') + name;
-    if (m_settings->contains(key)) {
-        const QString stored = m_settings->value(key).toString();
-        if (stored.isEmpty()) {
-            return std::nullopt; // removed by the user
-        }
-        if (const std::optional<KeyCombination> combination = decode(stored)) {
-            return combination;
-        }
-        Log::line(component, QStringLiteral("Ignoring an unreadable combination stored for shortcut %1").arg(name));
-    }
-    if (const Shortcut *shortcut = find(name)) {
-        return shortcut->defaultCombination;
-    }
-    return std::nullopt;
+    const Shortcut *shortcut = find(name);
+    return m_stored.combination(name, shortcut ? std::optional(shortcut->defaultCombination) : std::nullopt);
 }
 
 ShortcutRegistration X11GlobalShortcuts::setCombination(const QString &name, std::optional<KeyCombination> combination)
@@ -172,8 +136,7 @@ ShortcutRegistration X11GlobalShortcuts::setCombination(const QString &name, std
             return registration;
         }
     }
-    m_settings->setValue(settingsGroup + QLatin1Char('/') + name, combination ? encode(*combination) : QString());
-    m_settings->sync();
+    m_stored.store(name, combination);
     return {}; // a name not declared yet keeps it for its declaration
 }
 
@@ -187,19 +150,7 @@ std::optional<int> X11GlobalShortcuts::keyCodeForNativeKey(quint32 nativeKey)
 
 QString X11GlobalShortcuts::displayText(KeyCombination combination)
 {
-    QStringList parts;
-    if (combination.modifiers & (MacVirtualKeys::commandMask | MacVirtualKeys::controlMask)) {
-        parts << QStringLiteral("Ctrl");
-    }
-    if (combination.modifiers & MacVirtualKeys::optionMask) {
-        parts << QStringLiteral("Alt");
-    }
-    if (combination.modifiers & MacVirtualKeys::shiftMask) {
-        parts << QStringLiteral("Shift");
-    }
-    const std::optional<quint32> keysym = MacVirtualKeys::keysym(combination.keyCode);
-    parts << (keysym ? X11KeyboardLayout::keyName(*keysym) : QStringLiteral("key %1").arg(combination.keyCode));
-    return parts.join(QLatin1Char('+'));
+    return StoredShortcutCombinations::displayText(combination);
 }
 
 bool X11GlobalShortcuts::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/globalshortcuts.h"
+#include "platform/linux/x11/storedshortcutcombinations.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
@@ -19,9 +20,8 @@ struct xcb_connection_t;
 // that produces its key in the active group (layout); when the keyboard map or the active group changes (another
 // layout, xmodmap, a layout switch), it moves to the key code that now carries its key.
 //
-// The user's combinations live in the settings under "KeyboardShortcuts/<name>" as "<key code>:<hex modifiers>"
-// in macOS's numbering (an empty value means the user removed the shortcut). Key codes are translated by
-// MacVirtualKeys; a combination without translation cannot be registered.
+// The user's combinations live in StoredShortcutCombinations. Key codes are translated by MacVirtualKeys; a
+// combination without translation cannot be registered.
 class X11GlobalShortcuts : public GlobalShortcuts, public QAbstractNativeEventFilter
 {
 public:
@@ -66,7 +66,7 @@ private:
 
     xcb_connection_t *m_connection;
     quint8 m_xkbEventBase;
-    std::unique_ptr<QSettings> m_settings;
+    StoredShortcutCombinations m_stored;
     QList<Shortcut> m_shortcuts;
     bool m_regrabPending = false;
     // Context of the queued actions, so none runs after this object is gone.

@@ -22,9 +22,11 @@ QString shortcutTitle(const QString &name)
 
 } // namespace
 
-ShortcutSettingsModel::ShortcutSettingsModel(GlobalShortcuts &shortcuts, QObject *parent)
+ShortcutSettingsModel::ShortcutSettingsModel(GlobalShortcuts &shortcuts, ShortcutBindingModel::Setup bindingSetup,
+                                             QObject *parent)
     : QObject(parent)
     , m_shortcuts(shortcuts)
+    , m_binding(shortcuts, std::move(bindingSetup))
 {}
 
 QStringList ShortcutSettingsModel::names() const
@@ -111,6 +113,7 @@ bool ShortcutSettingsModel::recordKey(quint32 nativeKey, int key, int modifiers)
     }
     Log::line(u"Settings",
               QStringLiteral("%1 is now %2").arg(shortcutTitle(name), m_shortcuts.displayText(combination)));
+    m_binding.refresh();
     finish(name, {});
     return true;
 }

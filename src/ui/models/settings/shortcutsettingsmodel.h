@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/globalshortcuts.h"
+#include "ui/models/settings/shortcutbindingmodel.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +10,8 @@
 // The Shortcuts tab: the two shortcuts' combinations and their recorder. A click on a shortcut's field starts
 // recording; the next key pressed with Ctrl or Alt (Shift may be added) becomes the shortcut, registered at once.
 // Escape cancels. A key without such a modifier is refused (it would stop that key from typing anywhere), and so is
-// a combination the desktop or another program holds: the message says which, and the old combination stays.
+// a combination the desktop or another program holds: the message says which, and the old combination stays. Where the
+// desktop lets no program register shortcuts, `binding` says how to bind the combinations in the desktop itself.
 class ShortcutSettingsModel : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,7 @@ class ShortcutSettingsModel : public QObject
     Q_PROPERTY(QString recordingName READ recordingName NOTIFY changed)
     Q_PROPERTY(QString messageName READ messageName NOTIFY changed)
     Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(ShortcutBindingModel *binding READ binding CONSTANT)
 
 public:
     // Qt's keyboard modifier bits, as key events carry them.
@@ -30,7 +33,8 @@ public:
     // Qt's key numbers of the keys the recorder treats apart.
     static constexpr int escapeKey = 0x01000000;
 
-    explicit ShortcutSettingsModel(GlobalShortcuts &shortcuts, QObject *parent = nullptr);
+    explicit ShortcutSettingsModel(GlobalShortcuts &shortcuts, ShortcutBindingModel::Setup bindingSetup = {},
+                                   QObject *parent = nullptr);
 
     QStringList names() const;
     // "Ctrl+Shift+I", or "Not set" when the user removed it.
@@ -40,6 +44,7 @@ public:
     const QString &recordingName() const { return m_recordingName; }
     const QString &messageName() const { return m_messageName; }
     const QString &message() const { return m_message; }
+    ShortcutBindingModel *binding() { return &m_binding; }
 
     Q_INVOKABLE void startRecording(const QString &name);
     Q_INVOKABLE void cancelRecording();
@@ -60,6 +65,7 @@ private:
     void finish(const QString &name, QString message);
 
     GlobalShortcuts &m_shortcuts;
+    ShortcutBindingModel m_binding;
     QString m_recordingName;
     QString m_messageName;
     QString m_message;

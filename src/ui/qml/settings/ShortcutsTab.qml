@@ -109,6 +109,93 @@ ScrollView {
             }
         }
 
+        // Where the desktop lets no program register shortcuts: its own binding of the combinations to the
+        // program's command-line actions.
+        SettingsCard {
+            id: bindingCard
+            readonly property QtObject binding: tab.model.binding
+            objectName: "bindingCard"
+            visible: binding.needed
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Label {
+                text: bindingCard.binding.title
+                font: DSFonts.bodyMedium
+                color: DSColors.label
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Label {
+                objectName: "bindingIntro"
+                text: bindingCard.binding.intro
+                font: DSFonts.caption
+                color: DSColors.secondaryLabel
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: bindingLines.implicitHeight + 20
+                radius: 6
+                color: DSColors.windowBackground
+                border.color: DSColors.separator
+                TextEdit {
+                    id: bindingLines
+                    objectName: "bindingLines"
+                    anchors.fill: parent
+                    anchors.margins: 10
+                    text: bindingCard.binding.lines
+                    font: Qt.font({ family: "monospace", pointSize: 10 })
+                    color: DSColors.label
+                    selectionColor: DSColors.accent
+                    selectedTextColor: "white"
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
+                    activeFocusOnTab: false
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                DSButton {
+                    objectName: "copyBinding"
+                    text: qsTr("Copy")
+                    symbol: "doc.on.doc"
+                    variant: DSButton.Secondary
+                    size: DSButton.Small
+                    Accessible.name: qsTr("Copy the lines")
+                    onClicked: bindingCard.binding.copy()
+                }
+                DSButton {
+                    objectName: "createBinding"
+                    visible: bindingCard.binding.canCreate
+                    text: qsTr("Create in GNOME Settings")
+                    symbol: "keyboard"
+                    size: DSButton.Small
+                    isLoading: bindingCard.binding.isCreating
+                    Accessible.name: qsTr("Create the shortcuts in GNOME Settings")
+                    onClicked: bindingCard.binding.createInDesktop()
+                }
+                Label {
+                    objectName: "bindingMessage"
+                    text: bindingCard.binding.message
+                    visible: text.length > 0
+                    font: DSFonts.caption
+                    color: DSColors.secondaryLabel
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                }
+            }
+        }
+
         SettingsCard {
             Layout.leftMargin: 24
             Layout.rightMargin: 24

@@ -1,0 +1,3 @@
+#include "platform/linux/session/desktopservices.h"
+
+DesktopServices::~DesktopServices() = default;
