@@ -29,7 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_connection) << "no compositor at WAYLAND_DISPLAY";
-        ASSERT_TRUE(m_keyboard.isReady()) << "the compositor took no virtual keyboard";
+        ASSERT_TRUE(m_keyboard) << "the compositor offers no virtual keyboard";
         ASSERT_TRUE(m_dataControl.hasPrimarySelection()) << "the compositor offers no primary selection access";
         ASSERT_TRUE(m_toplevels.isAvailable()) << "the compositor lists no top-level windows";
         ASSERT_TRUE(m_connection->roundtrip());
