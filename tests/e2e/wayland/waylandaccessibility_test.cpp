@@ -1,12 +1,12 @@
 // Selections in a headless sway session: the focused GTK field's selection over the accessibility bus and as the
 // primary selection through data-control, which is read only when the activated window set it; the kind of the
 // activated program from its app id; our own published selection.
+#include "bindingkeyboard.h"
 #include "platform/linux/wayland/waylandaccessibility.h"
 #include "platform/linux/wayland/waylandconnection.h"
 #include "platform/linux/wayland/waylanddatacontrol.h"
 #include "platform/linux/wayland/waylandtoplevels.h"
 #include "support/runtask.h"
-#include "bindingkeyboard.h"
 #include "xtool.h"
 
 #include <gtest/gtest.h>
