@@ -2,8 +2,10 @@
 
 #include "runtime/logger.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <qcoro/qcoroprocess.h>
 
 namespace {
@@ -70,6 +72,12 @@ QString GsettingsCustomKeyBindings::stringArray(const QStringList &values)
 
 QCoro::Task<std::optional<QString>> GsettingsCustomKeyBindings::run(QStringList arguments, QString &failure)
 {
+    // A missing tool fails at once: waiting for it to start would take QProcess's whole start-up limit.
+    const QFileInfo tool(m_tool);
+    if (tool.isAbsolute() ? !tool.isExecutable() : QStandardPaths::findExecutable(m_tool).isEmpty()) {
+        failure = QStringLiteral("the gsettings tool is not installed");
+        co_return std::nullopt;
+    }
     QProcess process;
     QCoro::Task<bool> starting = qCoro(process).start(m_tool, arguments);
     const bool started = co_await std::move(starting);

@@ -5,6 +5,7 @@
 #include "qtprinters.h"
 #include "runtask.h"
 #include "runtime/logger.h"
+#include "support/pasteboardtesting.h"
 #include "xtool.h"
 
 #include <QClipboard>
@@ -98,21 +99,9 @@ protected:
     }
 
     // Our own write, seen back from the X server.
-    void put(const PasteboardContents &contents)
-    {
-        const qint64 before = m_pasteboard.changeCount();
-        m_pasteboard.setContents(contents);
-        ASSERT_TRUE(runTask(m_pasteboard.waitForChange(before, settleSeconds)));
-    }
+    void put(const PasteboardContents &contents) { putAndSeeBack(m_pasteboard, contents, settleSeconds); }
 
-    QString writeFile(const QString &type, const QByteArray &bytes)
-    {
-        QString name = type;
-        QFile file(m_dir.filePath(name.replace(QLatin1Char('/'), QLatin1Char('_'))));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
+    QString writeFile(const QString &type, const QByteArray &bytes) { return writeTypeFile(m_dir, type, bytes); }
 
     QTemporaryDir m_dir;
     QtPasteboard m_pasteboard{QGuiApplication::clipboard(), x11Connection()};

@@ -4,6 +4,7 @@
 #include "platform/linux/wayland/waylanddatacontrol.h"
 #include "platform/linux/wayland/waylandpasteboard.h"
 #include "runtime/logger.h"
+#include "support/pasteboardtesting.h"
 #include "support/runtask.h"
 #include "xtool.h"
 
@@ -113,21 +114,9 @@ protected:
     }
 
     // Our own entry, seen back from the compositor.
-    void put(const PasteboardContents &contents)
-    {
-        const qint64 before = m_pasteboard.changeCount();
-        m_pasteboard.setContents(contents);
-        ASSERT_TRUE(runTask(m_pasteboard.waitForChange(before, settleSeconds)));
-    }
+    void put(const PasteboardContents &contents) { putAndSeeBack(m_pasteboard, contents, settleSeconds); }
 
-    QString writeFile(const QString &type, const QByteArray &bytes)
-    {
-        QString name = type;
-        QFile file(m_dir.filePath(name.replace(QLatin1Char('/'), QLatin1Char('_'))));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
+    QString writeFile(const QString &type, const QByteArray &bytes) { return writeTypeFile(m_dir, type, bytes); }
 
     QTemporaryDir m_dir;
     std::unique_ptr<WaylandConnection> m_connection = WaylandConnection::open();
