@@ -115,6 +115,9 @@ TEST(ServerAccountProtection, AnswersDoNotTellWhetherAnAccountExists)
     ServerConfig config = testConfig();
     config.confirmEmail = true;
     TestServer server(config);
+    // The answers name the seconds left before the next mail: a running clock could change them between the two
+    // requests of a round.
+    server.context().clock.freeze();
     ASSERT_EQ(server.post("/auth/v1/signup", {{"email", "ann@example.com"}, {"password", "correct-horse"}}).status,
               200);
     server.advanceClock(std::chrono::seconds(61));

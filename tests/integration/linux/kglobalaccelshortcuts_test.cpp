@@ -7,6 +7,7 @@
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -62,6 +63,27 @@ public Q_SLOTS:
 class KGlobalAccelShortcutsTest : public ::testing::Test
 {
 protected:
+    // The stand-in service takes the shortcut service's well-known name, which only one process on a bus can own:
+    // each test process gets a session bus of its own, so that tests running side by side do not meet.
+    static void SetUpTestSuite()
+    {
+        privateBus = new QProcess;
+        privateBus->start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                          QStringLiteral("--print-address=1")});
+        if (!privateBus->waitForStarted(5000) || !privateBus->waitForReadyRead(5000)) {
+            return;
+        }
+        qputenv("DBUS_SESSION_BUS_ADDRESS", privateBus->readLine().trimmed());
+    }
+
+    static void TearDownTestSuite()
+    {
+        privateBus->kill();
+        privateBus->waitForFinished(5000);
+        delete privateBus;
+        privateBus = nullptr;
+    }
+
     void SetUp() override
     {
         if (QDBusConnection::sessionBus().interface() == nullptr) {
@@ -117,6 +139,7 @@ protected:
     }
 
     QTemporaryDir directory;
+    static inline QProcess *privateBus = nullptr;
     QThread thread;
     ShortcutService service;
 };
