@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <initializer_list>
+#include <ostream>
 
 // Helpers of the clipboard tests on every platform.
 
@@ -27,4 +29,22 @@ inline QString writeTypeFile(const QTemporaryDir &directory, QString type, const
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return file.fileName();
+}
+
+// A pasteboard item of the given representations.
+inline PasteboardItem item(std::initializer_list<QPair<QString, QByteArray>> representations)
+{
+    return PasteboardItem{.representations = QList<QPair<QString, QByteArray>>(representations)};
+}
+
+// One row of the tables of contents that go round the clipboard.
+struct ContentsCase
+{
+    const char *name;
+    PasteboardItem item;
+};
+
+inline void PrintTo(const ContentsCase &row, std::ostream *out)
+{
+    *out << row.name;
 }

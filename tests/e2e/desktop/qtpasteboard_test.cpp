@@ -32,11 +32,6 @@ namespace {
 const QString xclip = QStringLiteral("xclip");
 constexpr double settleSeconds = 5.0;
 
-PasteboardItem item(std::initializer_list<QPair<QString, QByteArray>> representations)
-{
-    return PasteboardItem{.representations = QList<QPair<QString, QByteArray>>(representations)};
-}
-
 QByteArray readAs(const QString &type)
 {
     const ToolResult result = runTool(xclip, {QStringLiteral("-o"), QStringLiteral("-selection"),
@@ -107,17 +102,6 @@ protected:
     QtPasteboard m_pasteboard{QGuiApplication::clipboard(), x11Connection()};
     std::unique_ptr<ChildProcess> m_owner;
 };
-
-struct ContentsCase
-{
-    const char *name;
-    PasteboardItem item;
-};
-
-void PrintTo(const ContentsCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 std::vector<ContentsCase> contentsCases()
 {

@@ -30,11 +30,6 @@ constexpr double settleSeconds = 5.0;
 const QString textType = QStringLiteral("text/plain");
 const QString pngType = QStringLiteral("image/png");
 
-PasteboardItem item(std::initializer_list<QPair<QString, QByteArray>> representations)
-{
-    return PasteboardItem{.representations = QList<QPair<QString, QByteArray>>(representations)};
-}
-
 QByteArray pasted(const QString &type)
 {
     const ToolResult result =
@@ -125,17 +120,6 @@ protected:
     std::unique_ptr<ChildProcess> m_owner;
     std::unique_ptr<OtherClient> m_other;
 };
-
-struct ContentsCase
-{
-    const char *name;
-    PasteboardItem item;
-};
-
-void PrintTo(const ContentsCase &row, std::ostream *out)
-{
-    *out << row.name;
-}
 
 std::vector<ContentsCase> contentsCases()
 {
