@@ -1,7 +1,7 @@
 // KdeFakeInputKeyboard on KWin (tools/test-session --kwin): KWin offers fake-input only to a program whose desktop
 // entry grants it, and without it the program says that it cannot send keystrokes; granted, Select All, Copy and Paste
 // reach a GTK 3 entry and a Qt line edit, also while the user still holds the shortcut's modifiers.
-#include "fieldprogram.h"
+#include "keystrokefieldtest.h"
 #include "platform/linux/wayland/kdefakeinputkeyboard.h"
 #include "platform/linux/wayland/waylandconnection.h"
 #include "platform/linux/wayland/waylandkeystrokes.h"
@@ -56,34 +56,14 @@ TEST(KdeFakeInputGrantTest, OfferedOnlyToAProgramWhoseDesktopEntryGrantsIt)
     EXPECT_TRUE(chosen.missing.isEmpty());
 }
 
-class KdeFakeInputKeyboardTest : public ::testing::TestWithParam<FieldProgram::Kind>
+class KdeFakeInputKeyboardTest : public KeystrokeFieldTest<KdeFakeInputKeyboard>
 {
 protected:
     static void SetUpTestSuite()
     {
         ASSERT_TRUE(grantFakeInput());
-        s_connection = WaylandConnection::open().release();
-        ASSERT_NE(s_connection, nullptr) << "no compositor at WAYLAND_DISPLAY";
-        s_keyboard = KdeFakeInputKeyboard::create(*s_connection).release();
-        ASSERT_NE(s_keyboard, nullptr) << "KWin did not grant fake-input";
+        openKeyboard("KWin did not grant fake-input");
     }
-    static void TearDownTestSuite()
-    {
-        delete s_keyboard;
-        delete s_connection;
-    }
-    void SetUp() override
-    {
-        ASSERT_NE(s_keyboard, nullptr);
-        ASSERT_TRUE(m_field.start(GetParam(), initialText)) << GetParam().name;
-    }
-
-    static bool post(int keyCode, quint64 flags) { return runTask(s_keyboard->postKeystroke(keyCode, flags)); }
-
-    static inline const QString initialText = QStringLiteral("teh quick brown fox");
-    static inline WaylandConnection *s_connection = nullptr;
-    static inline KdeFakeInputKeyboard *s_keyboard = nullptr;
-    FieldProgram m_field;
 };
 
 TEST_P(KdeFakeInputKeyboardTest, SelectAllCopyAndPasteReachTheField)

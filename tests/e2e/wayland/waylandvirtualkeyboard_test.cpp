@@ -2,7 +2,7 @@
 // program of its own with the focus, observed through the clipboard (read and written with wl-paste and wl-copy,
 // which need no focus). A second virtual keyboard of the test plays the user's real keyboard: it holds the
 // shortcut's modifiers, or has a second layout active, while the program types.
-#include "fieldprogram.h"
+#include "keystrokefieldtest.h"
 #include "platform/linux/wayland/keyboardlayoutnames.h"
 #include "platform/linux/wayland/waylandconnection.h"
 #include "platform/linux/wayland/waylandkeystrokes.h"
@@ -98,41 +98,20 @@ TEST(WaylandKeystrokesTest, ChoosesTheVirtualKeyboardWhereTheCompositorOffersIt)
     EXPECT_TRUE(chosen.missing.isEmpty());
 }
 
-class WaylandVirtualKeyboardTest : public ::testing::TestWithParam<FieldProgram::Kind>
+class WaylandVirtualKeyboardTest : public KeystrokeFieldTest<WaylandVirtualKeyboard>
 {
 protected:
     static void SetUpTestSuite()
     {
         // The seat has no keyboard yet: the program's keyboard starts with the configured layout.
         qputenv("XKB_DEFAULT_LAYOUT", "us");
-        s_connection = WaylandConnection::open().release();
-        ASSERT_NE(s_connection, nullptr) << "no compositor at WAYLAND_DISPLAY";
-        s_keyboard = WaylandVirtualKeyboard::create(*s_connection).release();
-        ASSERT_NE(s_keyboard, nullptr) << "the compositor offers no virtual keyboard";
+        openKeyboard("the compositor offers no virtual keyboard");
     }
-    static void TearDownTestSuite()
-    {
-        delete s_keyboard;
-        delete s_connection;
-    }
-
-    void SetUp() override
-    {
-        ASSERT_NE(s_keyboard, nullptr);
-        ASSERT_TRUE(m_field.start(GetParam(), initialText)) << GetParam().name;
-    }
-
-    static bool post(int keyCode, quint64 flags) { return runTask(s_keyboard->postKeystroke(keyCode, flags)); }
 
     // Lets the program's connection take in what the compositor sent meanwhile (a keymap of another keyboard).
     static void takeInCompositorEvents() { s_connection->roundtrip(); }
 
     static QString fieldText() { return copiedFieldText(*s_keyboard); }
-
-    static inline const QString initialText = QStringLiteral("teh quick brown fox");
-    static inline WaylandConnection *s_connection = nullptr;
-    static inline WaylandVirtualKeyboard *s_keyboard = nullptr;
-    FieldProgram m_field;
 };
 
 TEST_P(WaylandVirtualKeyboardTest, SelectAllCopyPasteAndShiftInsertReachTheField)
