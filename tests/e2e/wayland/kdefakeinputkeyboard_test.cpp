@@ -70,16 +70,7 @@ TEST_P(KdeFakeInputKeyboardTest, SelectAllCopyAndPasteReachTheField)
 {
     EXPECT_EQ(copiedFieldText(*s_keyboard), initialText) << "Ctrl+A, Ctrl+C";
 
-    setClipboard(QStringLiteral("pasted with ctrl v"));
-    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
-    ASSERT_TRUE(post(KeyboardEvents::pasteKey, command));
-    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with ctrl v")), QStringLiteral("pasted with ctrl v"));
-
-    setClipboard(QStringLiteral("pasted with shift insert"));
-    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
-    ASSERT_TRUE(post(KeyboardEvents::insertKey, shift));
-    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with shift insert")),
-              QStringLiteral("pasted with shift insert"));
+    pasteWithCtrlVAndShiftInsert();
 }
 
 TEST_P(KdeFakeInputKeyboardTest, ModifiersTheUserStillHoldsDoNotMixIn)

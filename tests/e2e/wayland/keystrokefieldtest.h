@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fieldprogram.h"
+#include "platform/keyboardevents.h"
 #include "platform/linux/wayland/waylandconnection.h"
 #include "support/runtask.h"
 
@@ -38,6 +39,21 @@ protected:
     }
 
     static bool post(int keyCode, quint64 flags) { return runTask(s_keyboard->postKeystroke(keyCode, flags)); }
+
+    // Selects the field's text and pastes over it twice: with Ctrl+V, then with Shift+Insert.
+    void pasteWithCtrlVAndShiftInsert()
+    {
+        setClipboard(QStringLiteral("pasted with ctrl v"));
+        ASSERT_TRUE(post(KeyboardEvents::selectAllKey, KeyboardEvents::commandMask));
+        ASSERT_TRUE(post(KeyboardEvents::pasteKey, KeyboardEvents::commandMask));
+        EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with ctrl v")), QStringLiteral("pasted with ctrl v"));
+
+        setClipboard(QStringLiteral("pasted with shift insert"));
+        ASSERT_TRUE(post(KeyboardEvents::selectAllKey, KeyboardEvents::commandMask));
+        ASSERT_TRUE(post(KeyboardEvents::insertKey, KeyboardEvents::shiftMask));
+        EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with shift insert")),
+                  QStringLiteral("pasted with shift insert"));
+    }
 
     static inline const QString initialText = QStringLiteral("teh quick brown fox");
     static inline WaylandConnection *s_connection = nullptr;

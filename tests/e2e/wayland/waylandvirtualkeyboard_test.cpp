@@ -118,16 +118,7 @@ TEST_P(WaylandVirtualKeyboardTest, SelectAllCopyPasteAndShiftInsertReachTheField
 {
     EXPECT_EQ(fieldText(), initialText) << "Ctrl+A, Ctrl+C";
 
-    setClipboard(QStringLiteral("pasted with ctrl v"));
-    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
-    ASSERT_TRUE(post(KeyboardEvents::pasteKey, command));
-    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with ctrl v")), QStringLiteral("pasted with ctrl v"));
-
-    setClipboard(QStringLiteral("pasted with shift insert"));
-    ASSERT_TRUE(post(KeyboardEvents::selectAllKey, command));
-    ASSERT_TRUE(post(KeyboardEvents::insertKey, shift));
-    EXPECT_EQ(m_field.waitForText(QStringLiteral("pasted with shift insert")),
-              QStringLiteral("pasted with shift insert"));
+    pasteWithCtrlVAndShiftInsert();
 }
 
 TEST_P(WaylandVirtualKeyboardTest, ModifiersTheUserStillHoldsDoNotMixIn)
