@@ -69,8 +69,9 @@ grep -qx 'MimeType=x-scheme-handler/wordloom;' "$root/usr/share/applications/lum
     fail "the desktop entry does not handle wordloom:// links"
 grep -qx 'Icon=lumora-prompt' "$root/usr/share/applications/lumora-prompt.desktop" ||
     fail "the desktop entry names no icon"
-grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$root/usr/share/applications/lumora-prompt.desktop" ||
-    fail "the desktop entry does not ask KWin for keystrokes (fake-input)"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input,org_kde_plasma_window_management' \
+    "$root/usr/share/applications/lumora-prompt.desktop" ||
+    fail "the desktop entry does not ask KWin for keystrokes (fake-input) and the window list"
 appstreamcli validate --no-net "$root/usr/share/metainfo/org.wordloom.LumoraPrompt.metainfo.xml" >"$work/appstream.log" 2>&1 ||
     fail "the AppStream metainfo is not valid: $(cat "$work/appstream.log")"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/org.wordloom.LumoraPrompt.metainfo.xml" ||

@@ -1,83 +1,10 @@
 #include "swaydesktop.h"
 
+#include "programharness.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-
-#include <gtest/gtest.h>
-
-SwayKeyboard *SwayKeyboard::instance()
-{
-    static std::unique_ptr<SwayKeyboard> keyboard;
-    if (!keyboard) {
-        auto child = std::make_unique<Child>(QStringLiteral(WAYLAND_TEST_KEYBOARD), QStringList());
-        if (!child->waitForOutput("ready\n")) {
-            ADD_FAILURE() << "the test keyboard did not start: " << child->output().constData();
-            return nullptr;
-        }
-        keyboard.reset(new SwayKeyboard(std::move(child)));
-    }
-    return keyboard.get();
-}
-
-bool SwayKeyboard::press(const QString &combination)
-{
-    return send("combo " + combination.toUtf8());
-}
-
-bool SwayKeyboard::type(const QString &text)
-{
-    return send("type " + text.toUtf8());
-}
-
-bool SwayKeyboard::send(const QByteArray &command)
-{
-    const qsizetype answered = m_child->output().size();
-    m_child->writeLine(command);
-    const QByteArray done = "ok " + command + '\n';
-    const bool handled =
-        waitUntil([&] { return m_child->output().indexOf(done, answered) >= 0 || !m_child->isRunning(); }, 10000);
-    return handled && m_child->output().indexOf(done, answered) >= 0;
-}
-
-TextField::TextField(Toolkit toolkit, const QString &title, const QString &text, int start, int end)
-    : m_title(title)
-    , m_initialText(text)
-{
-    const QStringList selection{title, text, QString::number(start), QString::number(end)};
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    // Qt programs are on the accessibility bus only when asked at their start.
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
-    if (toolkit == Toolkit::Qt) {
-        m_child = std::make_unique<Child>(QStringLiteral(QT_TEXT_WINDOW), selection, environment);
-    } else {
-        m_child = std::make_unique<Child>(QStringLiteral("/usr/bin/python3"),
-                                          QStringList{QStringLiteral(GTK_TEXT_WINDOW)} + selection +
-                                              QStringList{QStringLiteral("--entry")},
-                                          environment);
-    }
-}
-
-bool TextField::readyAndFocused()
-{
-    return m_child->waitForOutput("ready\n") && waitUntil([this] { return focusedWindowTitle() == m_title; }, 10000);
-}
-
-bool TextField::waitForText(const QString &text, int milliseconds)
-{
-    return waitUntil([&] { return reportedText() == text; }, milliseconds);
-}
-
-QString TextField::reportedText() const
-{
-    QString text = m_initialText;
-    for (const QByteArray &line : m_child->output().split('\n')) {
-        if (line.startsWith("text ")) {
-            text = QString::fromUtf8(line.mid(5));
-        }
-    }
-    return text;
-}
 
 namespace {
 
@@ -99,7 +26,7 @@ std::optional<QString> focusedBelow(const QJsonObject &node)
 
 } // namespace
 
-std::optional<QString> focusedWindowTitle()
+std::optional<QString> swayFocusedWindowTitle()
 {
     QByteArray tree;
     if (!swaymsg({QStringLiteral("-t"), QStringLiteral("get_tree")}, &tree)) {

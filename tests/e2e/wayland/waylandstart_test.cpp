@@ -2,7 +2,7 @@
 // (GTK ignores shortcuts from a keyboard with a partial keymap), and the program, started in a sway session, picks
 // the Wayland services from what sway offers.
 #include "programsession.h"
-#include "swaydesktop.h"
+#include "testdesktop.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ class TestKeyboardTest : public testing::TestWithParam<FieldCase>
 
 TEST_P(TestKeyboardTest, SelectsAllAndTypesOverIt)
 {
-    SwayKeyboard *keyboard = SwayKeyboard::instance();
+    SessionKeyboard *keyboard = SessionKeyboard::instance();
     ASSERT_NE(keyboard, nullptr);
     TextField field(GetParam().toolkit, QStringLiteral("field-") + QString::fromLatin1(GetParam().name),
                     QStringLiteral("hello wayland world"), 6, 13);
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkits, TestKeyboardTest,
 
 TEST(ProgramStartTest, ChoosesTheWaylandServicesThatSwayOffers)
 {
-    ASSERT_NE(SwayKeyboard::instance(), nullptr);
+    ASSERT_NE(SessionKeyboard::instance(), nullptr);
     ProgramSession session;
     ASSERT_TRUE(session.startServer());
     const std::unique_ptr<Child> program = session.startProgram();

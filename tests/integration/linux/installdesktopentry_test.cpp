@@ -65,7 +65,8 @@ TEST_F(InstallDesktopEntryTest, InstallsTheEntryWithTheProgramsAbsolutePath)
     EXPECT_TRUE(text.contains(exec)) << text.toStdString();
     EXPECT_TRUE(text.contains("\nName=Lumora Prompt\n"));
     EXPECT_TRUE(text.contains("\nMimeType=x-scheme-handler/wordloom;\n"));
-    EXPECT_TRUE(text.contains("\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input\n")) << "KWin's keystroke grant";
+    EXPECT_TRUE(text.contains("\nX-KDE-Wayland-Interfaces=org_kde_kwin_fake_input,org_kde_plasma_window_management\n"))
+        << "KWin's grants: keystrokes and the window list";
     EXPECT_EQ(text.count("Exec="), 1);
 }
 

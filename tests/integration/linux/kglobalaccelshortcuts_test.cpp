@@ -235,6 +235,37 @@ TEST(KGlobalAccelKeys, CombinationsBecomeQtKeyCodes)
     }
 }
 
+// KDE's packages make the service startable on any desktop, but outside Plasma its start fails after a delay at every
+// start of the program: it is used where it runs, or on a KDE desktop.
+TEST(KGlobalAccelChoice, ServesWhereItRunsOrOnAKdeDesktop)
+{
+    struct Row
+    {
+        bool running;
+        bool startable;
+        const char *currentDesktop;
+        bool serves;
+    };
+    const Row rows[] = {
+        {false, true, "KDE", true},           // Plasma: the bus starts the service on the first call
+        {false, true, "kde", true},           // the names compare without case
+        {false, true, "ubuntu:KDE", true},    // a list of names
+        {false, true, "sway", false},         // KDE's packages installed beside sway: starting would fail
+        {false, true, "ubuntu:GNOME", false}, //
+        {false, true, "", false},             // no desktop named
+        {false, true, "KDEX", false},         // only the whole name counts
+        {false, false, "KDE", false},         // not installed
+        {true, false, "sway", true},          // a service that runs already serves any desktop
+        {true, false, "", true},              //
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << "running " << row.running << ", startable " << row.startable
+                                        << ", desktop \"" << row.currentDesktop << "\"");
+        EXPECT_EQ(KGlobalAccelShortcuts::canServe(row.running, row.startable, QString::fromLatin1(row.currentDesktop)),
+                  row.serves);
+    }
+}
+
 } // namespace
 
 #include "kglobalaccelshortcuts_test.moc"

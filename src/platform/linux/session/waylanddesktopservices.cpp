@@ -51,10 +51,16 @@ WaylandDesktopServices::WaylandDesktopServices(std::unique_ptr<WaylandConnection
         Log::line(u"AppDelegate", keystrokes.missing);
         return;
     }
+    if (!m_toplevels->isAvailable()) {
+        Log::line(u"AppDelegate", QStringLiteral("The compositor does not say which window is active: the selection is "
+                                                 "read over the accessibility bus or copied, and a terminal gets the "
+                                                 "copy and paste keys of other programs"));
+    }
     m_pasteboard = std::make_unique<WaylandPasteboard>(*m_dataControl);
     m_accessibility =
         std::make_unique<WaylandAccessibility>(*m_dataControl, *m_toplevels, [this] { return m_keyboard != nullptr; });
-    m_shortcuts = WaylandGlobalShortcuts::make();
+    m_shortcuts =
+        WaylandGlobalShortcuts::make(QDBusConnection::sessionBus(), qEnvironmentVariable("XDG_CURRENT_DESKTOP"));
 }
 
 WaylandDesktopServices::~WaylandDesktopServices() = default;

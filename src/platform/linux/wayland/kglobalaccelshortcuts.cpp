@@ -94,14 +94,21 @@ KGlobalAccelShortcuts::KGlobalAccelShortcuts(QDBusConnection bus, std::unique_pt
 
 KGlobalAccelShortcuts::~KGlobalAccelShortcuts() = default;
 
-bool KGlobalAccelShortcuts::isAvailable(const QDBusConnection &bus)
+bool KGlobalAccelShortcuts::canServe(const QDBusConnection &bus, const QString &currentDesktop)
 {
     QDBusConnectionInterface *daemon = bus.interface();
     if (daemon == nullptr) {
         return false;
     }
-    return daemon->isServiceRegistered(serviceName).value() ||
-           daemon->activatableServiceNames().value().contains(serviceName);
+    const bool running = daemon->isServiceRegistered(serviceName).value();
+    return canServe(running, !running && daemon->activatableServiceNames().value().contains(serviceName),
+                    currentDesktop);
+}
+
+bool KGlobalAccelShortcuts::canServe(bool running, bool startable, const QString &currentDesktop)
+{
+    const bool kdeDesktop = currentDesktop.split(QLatin1Char(':')).contains(QStringLiteral("KDE"), Qt::CaseInsensitive);
+    return running || (startable && kdeDesktop);
 }
 
 std::optional<int> KGlobalAccelShortcuts::qtKey(KeyCombination combination)

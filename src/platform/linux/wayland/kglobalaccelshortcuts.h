@@ -33,8 +33,13 @@ public:
                                    std::unique_ptr<QSettings> settings = nullptr);
     ~KGlobalAccelShortcuts() override;
 
-    // Whether the service runs on `bus` (or can be started there).
-    static bool isAvailable(const QDBusConnection &bus);
+    // Whether the service can serve the session on `bus`: it runs there, or the desktop is KDE's
+    // (`currentDesktop`, the colon-separated XDG_CURRENT_DESKTOP) and the bus can start it. Elsewhere a bus may still
+    // list the service as startable (KDE's packages installed beside another desktop), but starting it fails after
+    // a delay, so it is not started.
+    static bool canServe(const QDBusConnection &bus, const QString &currentDesktop);
+    // The same decision from what the bus says: whether the service runs, whether the bus can start it.
+    static bool canServe(bool running, bool startable, const QString &currentDesktop);
     // Qt's key code with modifier bits for `combination` (Ctrl+Shift+I is 0x06000049); none for a key without one.
     static std::optional<int> qtKey(KeyCombination combination);
 

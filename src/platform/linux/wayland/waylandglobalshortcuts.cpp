@@ -39,7 +39,7 @@ std::optional<uint> portalVersion(const QDBusConnection &bus)
     return isNumber ? std::optional(number) : std::nullopt;
 }
 
-std::unique_ptr<GlobalShortcuts> make(const QDBusConnection &bus)
+std::unique_ptr<GlobalShortcuts> make(const QDBusConnection &bus, const QString &currentDesktop)
 {
     const QString component = QStringLiteral("GlobalShortcuts");
     const std::optional<uint> portal = portalVersion(bus);
@@ -47,7 +47,7 @@ std::unique_ptr<GlobalShortcuts> make(const QDBusConnection &bus)
                                                  "the user for each shortcut, so it is not used")
                                       .arg(*portal)
                                 : QStringLiteral("The desktop offers no GlobalShortcuts portal"));
-    if (KGlobalAccelShortcuts::isAvailable(bus)) {
+    if (KGlobalAccelShortcuts::canServe(bus, currentDesktop)) {
         Log::line(component, QStringLiteral("Registering the shortcuts with KDE's shortcut service"));
         return std::make_unique<KGlobalAccelShortcuts>(bus);
     }

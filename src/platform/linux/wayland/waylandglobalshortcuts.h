@@ -3,6 +3,7 @@
 #include "platform/globalshortcuts.h"
 
 #include <QDBusConnection>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -13,7 +14,8 @@
 // the user in system settings for every shortcut, which a program starting at login cannot rely on.
 namespace WaylandGlobalShortcuts {
 
-std::unique_ptr<GlobalShortcuts> make(const QDBusConnection &bus = QDBusConnection::sessionBus());
+// `currentDesktop` is the session's XDG_CURRENT_DESKTOP (a colon-separated list of desktop names).
+std::unique_ptr<GlobalShortcuts> make(const QDBusConnection &bus, const QString &currentDesktop);
 
 // The version of the GlobalShortcuts portal on `bus`; none when no portal offers it.
 std::optional<uint> portalVersion(const QDBusConnection &bus);

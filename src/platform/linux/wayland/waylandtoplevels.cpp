@@ -1,5 +1,6 @@
 #include "platform/linux/wayland/waylandtoplevels.h"
 
+#include "platform/linux/wayland/plasmawindows.h"
 #include "platform/linux/wayland/waylandconnection.h"
 #include "protocols/wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
@@ -34,6 +35,7 @@ WaylandToplevels::WaylandToplevels(WaylandConnection &connection, QObject *paren
     , m_manager(connection.bind<zwlr_foreign_toplevel_manager_v1>(zwlr_foreign_toplevel_manager_v1_interface, 3))
 {
     if (m_manager == nullptr) {
+        m_plasmaWindows = PlasmaWindows::create(connection, *this);
         return;
     }
     static const zwlr_foreign_toplevel_manager_v1_listener managerListener = {&toplevelAdded, &managerFinished};
@@ -43,8 +45,9 @@ WaylandToplevels::WaylandToplevels(WaylandConnection &connection, QObject *paren
 
 WaylandToplevels::~WaylandToplevels()
 {
-    for (auto handle = m_toplevels.keyBegin(); handle != m_toplevels.keyEnd(); ++handle) {
-        zwlr_foreign_toplevel_handle_v1_destroy(*handle);
+    m_plasmaWindows.reset();
+    for (zwlr_foreign_toplevel_handle_v1 *handle : std::as_const(m_handles)) {
+        zwlr_foreign_toplevel_handle_v1_destroy(handle);
     }
     if (m_manager != nullptr) {
         zwlr_foreign_toplevel_manager_v1_stop(m_manager);
@@ -64,13 +67,36 @@ std::optional<WaylandToplevels::Activated> WaylandToplevels::activated() const
     return latest;
 }
 
+void WaylandToplevels::noteAppId(const void *window, const QString &appId)
+{
+    m_toplevels[window].appId = appId;
+}
+
+// The moment a window becomes activated is numbered; the state is sent again on other changes (a maximised window,
+// a new title), which leave that number as it was.
+void WaylandToplevels::noteActivated(const void *window, bool activated)
+{
+    Toplevel &toplevel = m_toplevels[window];
+    if (activated && !toplevel.activated) {
+        toplevel.activatedOrder = m_connection.nextEventOrder();
+    }
+    toplevel.activated = activated;
+}
+
+void WaylandToplevels::forget(const void *window)
+{
+    m_toplevels.remove(window);
+}
+
 void WaylandToplevels::toplevelAdded(void *data, zwlr_foreign_toplevel_manager_v1 * /*manager*/,
                                      zwlr_foreign_toplevel_handle_v1 *handle)
 {
     static const zwlr_foreign_toplevel_handle_v1_listener handleListener = {
         &ignoreString, &appIdChanged, &ignoreOutput, &ignoreOutput, &stateChanged, &ignoreDone, &closed, &ignoreParent};
     zwlr_foreign_toplevel_handle_v1_add_listener(handle, &handleListener, data);
-    static_cast<WaylandToplevels *>(data)->m_toplevels.insert(handle, {});
+    auto *self = static_cast<WaylandToplevels *>(data);
+    self->m_handles.append(handle);
+    self->m_toplevels.insert(handle, {});
 }
 
 void WaylandToplevels::managerFinished(void *data, zwlr_foreign_toplevel_manager_v1 *manager)
@@ -81,24 +107,18 @@ void WaylandToplevels::managerFinished(void *data, zwlr_foreign_toplevel_manager
 
 void WaylandToplevels::appIdChanged(void *data, zwlr_foreign_toplevel_handle_v1 *handle, const char *appId)
 {
-    static_cast<WaylandToplevels *>(data)->m_toplevels[handle].appId = QString::fromUtf8(appId);
+    static_cast<WaylandToplevels *>(data)->noteAppId(handle, QString::fromUtf8(appId));
 }
 
-// The moment a window becomes activated is numbered; the state is sent again on other changes (a maximised window,
-// a new title), which leave that number as it was.
 void WaylandToplevels::stateChanged(void *data, zwlr_foreign_toplevel_handle_v1 *handle, wl_array *state)
 {
-    auto *self = static_cast<WaylandToplevels *>(data);
-    Toplevel &toplevel = self->m_toplevels[handle];
-    const bool activated = hasActivatedState(state);
-    if (activated && !toplevel.activated) {
-        toplevel.activatedOrder = self->m_connection.nextEventOrder();
-    }
-    toplevel.activated = activated;
+    static_cast<WaylandToplevels *>(data)->noteActivated(handle, hasActivatedState(state));
 }
 
 void WaylandToplevels::closed(void *data, zwlr_foreign_toplevel_handle_v1 *handle)
 {
-    static_cast<WaylandToplevels *>(data)->m_toplevels.remove(handle);
+    auto *self = static_cast<WaylandToplevels *>(data);
+    self->forget(handle);
+    self->m_handles.removeOne(handle);
     zwlr_foreign_toplevel_handle_v1_destroy(handle);
 }

@@ -1,20 +1,24 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
+class PlasmaWindows;
 class WaylandConnection;
 struct wl_array;
 struct zwlr_foreign_toplevel_handle_v1;
 struct zwlr_foreign_toplevel_manager_v1;
 
-// The session's top-level windows as the compositor lists them to task bars (foreign-toplevel management): which
-// one is activated, its app id, and when it became activated, as an order number comparable with other events of
-// the same connection (WaylandConnection::nextEventOrder).
+// The session's top-level windows as the compositor lists them to task bars (wlroots' foreign-toplevel management,
+// or KDE Plasma's window management where KWin grants it): which one is activated, its app id, and when it became
+// activated, as an order number comparable with other events of the same connection
+// (WaylandConnection::nextEventOrder).
 class WaylandToplevels : public QObject
 {
     Q_OBJECT
@@ -31,10 +35,15 @@ public:
     ~WaylandToplevels() override;
 
     // Whether the compositor lists its top-level windows.
-    bool isAvailable() const { return m_manager != nullptr; }
+    bool isAvailable() const { return m_manager != nullptr || m_plasmaWindows != nullptr; }
     // The activated top-level window (the most recently activated one, should the compositor report several); none
     // when no window is activated or the list is not available.
     std::optional<Activated> activated() const;
+
+    // What a list reports about one window, named by the list's own object for it.
+    void noteAppId(const void *window, const QString &appId);
+    void noteActivated(const void *window, bool activated);
+    void forget(const void *window);
 
 private:
     struct Toplevel
@@ -53,5 +62,7 @@ private:
 
     WaylandConnection &m_connection;
     zwlr_foreign_toplevel_manager_v1 *m_manager = nullptr;
-    QHash<zwlr_foreign_toplevel_handle_v1 *, Toplevel> m_toplevels;
+    std::unique_ptr<PlasmaWindows> m_plasmaWindows;
+    QHash<const void *, Toplevel> m_toplevels;
+    QList<zwlr_foreign_toplevel_handle_v1 *> m_handles;
 };
