@@ -4,8 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingReply>
+#include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -148,14 +147,16 @@ std::optional<QImage> kwinScreenPicture(QRect area, QString *why)
         *why = QStringLiteral("no pipe");
         return std::nullopt;
     }
-    QDBusMessage capture =
-        QDBusMessage::createMethodCall(kwinService, QStringLiteral("/org/kde/KWin/ScreenShot2"),
-                                       QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureArea"))
-        << area.x() << area.y() << static_cast<uint>(area.width()) << static_cast<uint>(area.height()) << QVariantMap()
-        << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
-    QDBusPendingReply<QVariantMap> reply = QDBusConnection::sessionBus().asyncCall(capture, 5000);
+    // The message holds a copy of the pipe's writing end: it goes before the reading, or the pipe never ends.
+    const QDBusReply<QVariantMap> reply = [&] {
+        QDBusMessage capture =
+            QDBusMessage::createMethodCall(kwinService, QStringLiteral("/org/kde/KWin/ScreenShot2"),
+                                           QStringLiteral("org.kde.KWin.ScreenShot2"), QStringLiteral("CaptureArea"))
+            << area.x() << area.y() << static_cast<uint>(area.width()) << static_cast<uint>(area.height())
+            << QVariantMap() << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
+        return QDBusReply<QVariantMap>(QDBusConnection::sessionBus().call(capture, QDBus::Block, 5000));
+    }();
     close(ends[1]);
-    reply.waitForFinished();
     const std::optional<QByteArray> bytes = reply.isValid() ? readToEnd(ends[0], 5000) : std::nullopt;
     close(ends[0]);
     if (!reply.isValid()) {
