@@ -112,6 +112,20 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // One instance per user: a later start hands its wordloom:// links and its action (a compositor's key binding
+    // runs `lumora-prompt --improve`) to the running one, first thing, so the action costs no toolkit start.
+    const QStringList startUrls = SingleInstanceChannel::urlsFromArguments(arguments);
+    const QString startAction = CommandLine::shortcutFor(arguments).value_or(QString());
+    switch (SingleInstanceChannel::handOff(SingleInstanceChannel::defaultServerName(), startUrls, startAction)) {
+    case InstanceHandOff::Outcome::Taken:
+        return 0;
+    case InstanceHandOff::Outcome::NotTaken:
+        // An instance holds the socket but does not answer: a second one would only compete with it.
+        return 1;
+    case InstanceHandOff::Outcome::NoInstance:
+        break;
+    }
+
     // The services that reach other programs speak X11 or Wayland, as the session and its compositor allow; the
     // toolkit runs on the same platform (the X11 services use its X connection).
     const SessionPlatformChoice session = chooseSessionPlatform();
@@ -139,11 +153,9 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // One instance per user: a later start hands its wordloom:// links and its action to the running one.
+    // Becomes the running instance, unless another one started meanwhile.
     SingleInstanceChannel channel;
-    const QStringList startUrls = SingleInstanceChannel::urlsFromArguments(QGuiApplication::arguments());
-    const QString startAction = CommandLine::shortcutFor(arguments).value_or(QString());
-    if (channel.handOff(startUrls, startAction) || (!channel.listen() && channel.handOff(startUrls, startAction))) {
+    if (!channel.listen() && channel.handOff(startUrls, startAction)) {
         return 0;
     }
 

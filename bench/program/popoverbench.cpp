@@ -99,6 +99,7 @@ int main(int argc, char **argv)
     pump(2000);
     const qint64 pid = program.pid();
     const double idleMiB = mebibytes(procstats::residentKiB(pid));
+    const procstats::ResidentParts idleParts = procstats::residentParts(pid);
 
     watch.click(icon->center());
     std::optional<QRect> frame;
@@ -132,6 +133,9 @@ int main(int argc, char **argv)
 
     std::vector<double> firstVisits;
     std::vector<double> laterVisits;
+    // The resident memory each screen's first visit added, in the order of the visits.
+    std::vector<std::pair<int, double>> firstVisitGrowth;
+    double beforeVisitMiB = openedMiB;
     for (int round = 0; round <= rounds; ++round) {
         for (int index : {1, 2, 3, 0}) {
             const double milliseconds = switchTo(index);
@@ -141,10 +145,16 @@ int main(int argc, char **argv)
             }
             (round == 0 ? firstVisits : laterVisits).push_back(milliseconds);
             pump(100);
+            if (round == 0) {
+                const double visitedMiB = mebibytes(procstats::residentKiB(pid));
+                firstVisitGrowth.emplace_back(index, visitedMiB - beforeVisitMiB);
+                beforeVisitMiB = visitedMiB;
+            }
         }
     }
     pump(1500);
     const double everyScreenMiB = mebibytes(procstats::residentKiB(pid));
+    const procstats::ResidentParts everyScreenParts = procstats::residentParts(pid);
 
     const Summary first = summarize(firstVisits);
     const Summary later = summarize(laterVisits);
@@ -157,5 +167,14 @@ int main(int argc, char **argv)
     std::printf("  resident memory: %.1f MiB idle, %.1f MiB with the dashboard shown, %.1f MiB after every screen "
                 "(%.1f MiB above idle; goal <= %.0f MiB: %s)\n",
                 idleMiB, openedMiB, everyScreenMiB, growth, memoryGoalMiB, growth <= memoryGoalMiB ? "met" : "NOT met");
+    std::printf("  growth above idle by kind: %.1f MiB anonymous, %.1f MiB mapped files, %.1f MiB shared memory\n",
+                mebibytes(everyScreenParts.anonymousKiB - idleParts.anonymousKiB),
+                mebibytes(everyScreenParts.fileKiB - idleParts.fileKiB),
+                mebibytes(everyScreenParts.sharedKiB - idleParts.sharedKiB));
+    std::printf("  growth: %.1f MiB at the first opening", openedMiB - idleMiB);
+    for (const auto &[index, visitGrowth] : firstVisitGrowth) {
+        std::printf(", %.1f MiB at the first visit of %s", visitGrowth, tabNames[index]);
+    }
+    std::printf("\n");
     return 0;
 }

@@ -34,6 +34,12 @@ qint64 residentKiB(qint64 pid)
     return statusField(QStringLiteral("/proc/%1/status").arg(pid), "VmRSS");
 }
 
+ResidentParts residentParts(qint64 pid)
+{
+    const QString status = QStringLiteral("/proc/%1/status").arg(pid);
+    return {statusField(status, "RssAnon"), statusField(status, "RssFile"), statusField(status, "RssShmem")};
+}
+
 QHash<QString, qint64> contextSwitchesPerThread(qint64 pid)
 {
     const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);

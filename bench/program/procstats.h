@@ -9,6 +9,16 @@ namespace procstats {
 // Resident memory (VmRSS) in kibibytes, -1 when unreadable.
 qint64 residentKiB(qint64 pid);
 
+// Resident memory by kind, in kibibytes (each -1 when unreadable): anonymous pages (heap, stacks, pixel buffers),
+// pages of mapped files (libraries, fonts) and shared memory (X shared-memory images).
+struct ResidentParts
+{
+    qint64 anonymousKiB = -1;
+    qint64 fileKiB = -1;
+    qint64 sharedKiB = -1;
+};
+ResidentParts residentParts(qint64 pid);
+
 // Voluntary plus involuntary context switches of each thread, by thread id: each one is a wake-up of that thread.
 QHash<QString, qint64> contextSwitchesPerThread(qint64 pid);
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace {
@@ -98,7 +99,14 @@ void startLater(const QByteArray &bytes)
     const std::optional<QString> action = CommandLine::shortcutFor(arguments);
     // A start with an action but no URLs is not reported as a plain start again.
     const bool urlsExpected = !action || !urls.isEmpty();
-    expect(channels->later.handOff(urls, action.value_or(QString())));
+    // The later start waits until the running instance has read its message: it runs on a thread of its own while
+    // the running instance's events are processed here.
+    std::future<bool> handedOff = std::async(
+        std::launch::async, [&urls, &action] { return channels->later.handOff(urls, action.value_or(QString())); });
+    while (handedOff.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    expect(handedOff.get());
     processEventsUntil([&] { return (!action || channels->action) && (!urlsExpected || channels->received); });
     expect(channels->action == action);
     expect(urlsExpected ? channels->received == urls : !channels->received);

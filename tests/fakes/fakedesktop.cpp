@@ -2,6 +2,7 @@
 
 QCoro::Task<SelectionRead> FakeAccessibility::readFocusedElementSelection()
 {
+    ++elementReads;
     co_return SelectionRead(elementSelection);
 }
 

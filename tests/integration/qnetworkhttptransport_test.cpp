@@ -7,9 +7,12 @@
 #include "runtime/manualscheduler.h"
 #include "support/taskoutcome.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
+#include <future>
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <thread>
@@ -130,6 +133,61 @@ TEST_F(QNetworkHttpTransportTest, UploadArrivesAsAMultipartFileField)
     EXPECT_EQ(fileName, "voice_recording_ABC.m4a");
     EXPECT_EQ(contentType, "audio/m4a");
     EXPECT_EQ(fileBytes, audio.toStdString());
+}
+
+// A request with a body reaches the server while the caller's thread is busy (drawing the status panel, say), and
+// its answer waits for the caller there.
+TEST_F(QNetworkHttpTransportTest, PostReachesTheServerWhileTheCallersThreadIsBusy)
+{
+    std::promise<std::string> received;
+    server.routes().Post("/echo", [&](const httplib::Request &request, httplib::Response &response) {
+        received.set_value(request.body);
+        response.set_content(request.body, "text/plain");
+    });
+    server.start();
+
+    QCoro::Task<HttpResponse> sending = transport->send(
+        HttpRequest{.url = QUrl(server.origin() + QStringLiteral("/echo")), .method = "POST", .body = "draft"});
+    std::future<std::string> arrival = received.get_future();
+    // Blocks this thread without running its event loop.
+    ASSERT_EQ(arrival.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_EQ(arrival.get(), "draft");
+
+    const HttpResponse response = runTask(std::move(sending));
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.body, "draft");
+}
+
+// A caller that stopped waiting (its task destroyed) before the answer came: the late answer is dropped without harm
+// and the transport goes on serving others.
+TEST_F(QNetworkHttpTransportTest, AnswerForACallerThatStoppedWaitingIsDropped)
+{
+    std::atomic<int> answered = 0;
+    server.routes().Get("/slow", [&](const httplib::Request &, httplib::Response &response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        response.set_content("late", "text/plain");
+        ++answered;
+    });
+    server.routes().Get("/fast", [](const httplib::Request &, httplib::Response &response) {
+        response.set_content("fast", "text/plain");
+    });
+    server.start();
+
+    std::optional<QCoro::Task<HttpResponse>> abandoned =
+        transport->send(HttpRequest{.url = QUrl(server.origin() + QStringLiteral("/slow")), .method = "GET"});
+    abandoned.reset();
+    QElapsedTimer waited;
+    waited.start();
+    while (answered == 0 && waited.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_EQ(answered, 1);
+    // The late answer's delivery runs on this thread's event loop, with nobody waiting for it.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+
+    const HttpResponse response =
+        runTask(transport->send(HttpRequest{.url = QUrl(server.origin() + QStringLiteral("/fast")), .method = "GET"}));
+    EXPECT_EQ(response.body, "fast");
 }
 
 TEST_F(QNetworkHttpTransportTest, SilentServerFailsWithATimeoutOnceTheIdleLimitPasses)

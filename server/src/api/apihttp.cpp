@@ -49,12 +49,6 @@ httplib::Server::Handler authenticated(ServerContext &context, Handler handler)
     };
 }
 
-void sendJson(httplib::Response &response, int status, const nlohmann::json &body)
-{
-    response.status = status;
-    response.set_content(body.dump(), "application/json");
-}
-
 void sendDetail(httplib::Response &response, int status, const std::string &detail)
 {
     sendJson(response, status, {{"detail", detail}});

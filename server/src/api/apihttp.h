@@ -1,5 +1,7 @@
 #pragma once
 
+#include "http/jsonresponse.h"
+
 #include <cstdint>
 #include <functional>
 #include <httplib.h>
@@ -35,7 +37,7 @@ using Handler = std::function<void(const httplib::Request &, httplib::Response &
 // caller's user id; ApiError and unexpected failures become {"detail"} responses.
 httplib::Server::Handler authenticated(ServerContext &context, Handler handler);
 
-void sendJson(httplib::Response &response, int status, const nlohmann::json &body);
+using wordloom::sendJson;
 void sendDetail(httplib::Response &response, int status, const std::string &detail);
 
 // The body as a JSON object (400 when malformed, not an object or nested more than 64 levels deep).

@@ -79,12 +79,6 @@ std::string normalisedEmail(const nlohmann::json &body)
     return text::toLowerAscii(text::trim(optionalString(body, "email").value_or("")));
 }
 
-void sendJson(httplib::Response &response, int status, const nlohmann::json &body)
-{
-    response.status = status;
-    response.set_content(body.dump(), "application/json");
-}
-
 Caller requireCaller(ServerContext &context, const httplib::Request &request)
 {
     const std::string header = request.get_header_value("Authorization");

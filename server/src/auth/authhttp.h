@@ -2,6 +2,7 @@
 
 #include "auth/sessionstore.h"
 #include "auth/userstore.h"
+#include "http/jsonresponse.h"
 
 #include <functional>
 #include <httplib.h>
@@ -28,7 +29,7 @@ std::optional<std::string> optionalString(const nlohmann::json &body, const char
 // The e-mail of a request body, trimmed and lower-cased; empty when absent.
 std::string normalisedEmail(const nlohmann::json &body);
 
-void sendJson(httplib::Response &response, int status, const nlohmann::json &body);
+using wordloom::sendJson;
 
 struct Caller
 {

@@ -2,6 +2,7 @@
 
 #include "runtime/logger.h"
 
+#include <QFile>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QUrl>
@@ -21,7 +22,8 @@ constexpr qsizetype maximumActionLength = 32;
 // A message never needs this much; a peer that sends more is cut off.
 constexpr qsizetype maximumMessageBytes = 1024 * 1024;
 constexpr int connectMilliseconds = 1000;
-constexpr int writeMilliseconds = 1000;
+// A running instance reads a message in its next turn of the event loop; one that takes longer is busy or stuck.
+constexpr std::chrono::milliseconds handOffLimit{2000};
 
 } // namespace
 
@@ -85,13 +87,14 @@ bool SingleInstanceChannel::isListening() const
 
 bool SingleInstanceChannel::handOff(const QStringList &urls, const QString &action) const
 {
+    return handOff(m_serverName, urls, action) == InstanceHandOff::Outcome::Taken;
+}
+
+InstanceHandOff::Outcome SingleInstanceChannel::handOff(const QString &serverName, const QStringList &urls,
+                                                        const QString &action)
+{
     if (!action.isEmpty() && !isActionName(action)) {
-        return false;
-    }
-    QLocalSocket socket;
-    socket.connectToServer(m_serverName);
-    if (!socket.waitForConnected(connectMilliseconds)) {
-        return false;
+        return InstanceHandOff::Outcome::NotTaken;
     }
     QByteArray message;
     if (!action.isEmpty()) {
@@ -101,22 +104,21 @@ bool SingleInstanceChannel::handOff(const QStringList &urls, const QString &acti
         message += url.toUtf8() + separator;
     }
     message += separator;
-    socket.write(message);
-    while (socket.bytesToWrite() > 0) {
-        if (!socket.waitForBytesWritten(writeMilliseconds)) {
-            Log::line(component, QStringLiteral("The running instance did not take the URLs: ") + socket.errorString());
-            return false;
-        }
+    const InstanceHandOff::Outcome outcome = InstanceHandOff::deliver(
+        QFile::encodeName(serverName).constData(),
+        std::string_view(message.constData(), static_cast<std::size_t>(message.size())), handOffLimit);
+    if (outcome == InstanceHandOff::Outcome::NotTaken) {
+        Log::line(
+            component,
+            QStringLiteral("The running instance did not take the message within %1 ms").arg(handOffLimit.count()));
+    } else if (outcome == InstanceHandOff::Outcome::Taken) {
+        Log::line(component, action.isEmpty()
+                                 ? QStringLiteral("Handed %1 URL(s) to the running instance").arg(urls.size())
+                                 : QStringLiteral("Handed the %1 action and %2 URL(s) to the running instance")
+                                       .arg(action)
+                                       .arg(urls.size()));
     }
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState) {
-        socket.waitForDisconnected(writeMilliseconds);
-    }
-    Log::line(component, action.isEmpty() ? QStringLiteral("Handed %1 URL(s) to the running instance").arg(urls.size())
-                                          : QStringLiteral("Handed the %1 action and %2 URL(s) to the running instance")
-                                                .arg(action)
-                                                .arg(urls.size()));
-    return true;
+    return outcome;
 }
 
 bool SingleInstanceChannel::isServed() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/linux/instancehandoff.h"
+
 #include <QList>
 #include <QLocalServer>
 #include <QObject>
@@ -10,7 +12,7 @@ class QLocalSocket;
 // Keeps the program to one instance per user and brings the URLs of later starts (links of the program's scheme that
 // the desktop opens with a new process) and their command-line action (such as the improve action a compositor's key
 // binding runs) to the running one. The running instance listens on a local socket; a later start connects, writes
-// its message, and exits.
+// its message, waits until the instance has read it, and exits.
 class SingleInstanceChannel : public QObject
 {
     Q_OBJECT
@@ -32,10 +34,13 @@ public:
     bool listen();
     bool isListening() const;
 
-    // For a later start, before its event loop runs: hands `urls` (possibly none) and `action` (a word of lower-case
-    // letters, or empty for none) to the running instance. False when no instance is running, or for an action that
-    // is not such a word. Blocks for at most about a second.
+    // For a later start, before its event loop runs: hands `urls` (possibly none) and `action` (a word of letters, or
+    // empty for none) to the running instance. False when no instance took them, or for an action that is not such a
+    // word. Blocks for at most about two seconds.
     bool handOff(const QStringList &urls, const QString &action = {}) const;
+    // The same for the instance listening at `serverName`, callable before any Qt application object exists; an
+    // action that is not such a word is never sent (NotTaken).
+    static InstanceHandOff::Outcome handOff(const QString &serverName, const QStringList &urls, const QString &action);
     // True for an action name the message can carry: 1 to 32 ASCII letters.
     static bool isActionName(const QString &action);
 

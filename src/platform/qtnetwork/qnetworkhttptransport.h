@@ -2,7 +2,8 @@
 
 #include "platform/httptransport.h"
 
-#include <QNetworkAccessManager>
+#include <QObject>
+#include <QThread>
 
 // Limits that apply to every request of one transport.
 struct HttpTransportLimits
@@ -13,16 +14,25 @@ struct HttpTransportLimits
     double resourceLimitSeconds = 60.0;
 };
 
-// HTTP over QNetworkAccessManager on the main thread. TLS certificates are verified (Qt's default, never relaxed).
+// HTTP over QNetworkAccessManager. TLS certificates are verified (Qt's default, never relaxed).
+//
+// The manager lives on a network thread of its own; send() is called and resumes on the caller's (main) thread.
+// Qt pulls a request's body from the thread that owns the manager, so a manager on the main thread would not put a
+// request on the wire while that thread is busy (drawing the status panel that the request shows, say).
 class QNetworkHttpTransport : public HttpTransport
 {
 public:
     explicit QNetworkHttpTransport(HttpTransportLimits limits = {});
+    // Stops the network thread; requests still in flight are abandoned and their callers never resume.
     ~QNetworkHttpTransport() override;
 
     QCoro::Task<HttpResponse> send(HttpRequest request) override;
 
 private:
     HttpTransportLimits m_limits;
-    QNetworkAccessManager m_manager;
+    QThread m_thread;
+    // Lives on m_thread and owns the QNetworkAccessManager there.
+    QObject *m_worker;
+    // Lives on the caller's thread: answers are posted to it, so callers resume there.
+    QObject m_callerContext;
 };

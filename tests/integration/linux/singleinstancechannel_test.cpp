@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <future>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,7 +13,8 @@
 namespace {
 
 // Two channels in one process stand for the running instance and a later start; the socket lives in a temporary
-// directory of the test.
+// directory of the test. A later start waits until the instance has read its message, so it hands off on a thread of
+// its own while the running instance's events are processed here.
 class SingleInstanceChannelTest : public ::testing::Test
 {
 protected:
@@ -21,14 +23,20 @@ protected:
     SingleInstanceChannel running{name};
     SingleInstanceChannel later{name};
 
+    std::future<bool> handOffMeanwhile(const QStringList &urls, const QString &action = {})
+    {
+        return std::async(std::launch::async, [this, urls, action] { return later.handOff(urls, action); });
+    }
+
     QStringList handOffAndReceive(const QStringList &urls)
     {
         QSignalSpy received(&running, &SingleInstanceChannel::urlsReceived);
-        EXPECT_TRUE(later.handOff(urls));
-        if (received.isEmpty() && !received.wait(5000)) {
+        std::future<bool> handedOff = handOffMeanwhile(urls);
+        if (!received.wait(5000)) {
             ADD_FAILURE() << "the running instance received nothing";
             return {};
         }
+        EXPECT_TRUE(handedOff.get());
         EXPECT_EQ(received.size(), 1);
         return received.takeFirst().at(0).toStringList();
     }
@@ -71,8 +79,9 @@ TEST_F(SingleInstanceChannelTest, LaterStartHandsItsActionToTheRunningInstance)
         SCOPED_TRACE(row.action.toStdString());
         QSignalSpy actions(&running, &SingleInstanceChannel::actionReceived);
         QSignalSpy urls(&running, &SingleInstanceChannel::urlsReceived);
-        ASSERT_TRUE(later.handOff(row.urls, row.action));
+        std::future<bool> handedOff = handOffMeanwhile(row.urls, row.action);
         ASSERT_TRUE(actions.wait(5000));
+        EXPECT_TRUE(handedOff.get());
         EXPECT_EQ(actions.takeFirst().at(0).toString(), row.action);
         if (row.urls.isEmpty()) {
             EXPECT_FALSE(urls.wait(200)) << "a start with only an action is not a plain start again";

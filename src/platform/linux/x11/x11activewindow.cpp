@@ -12,15 +12,21 @@ xcb_window_t rootWindow(xcb_connection_t *connection)
     return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
 }
 
-// The window the window manager calls active; XCB_NONE when there is no such window manager or no active window.
-xcb_window_t announcedActiveWindow(xcb_connection_t *connection, xcb_window_t root)
+// The _NET_ACTIVE_WINDOW atom, asked of the server once per connection (an atom lives as long as its server).
+xcb_atom_t activeWindowAtom(xcb_connection_t *connection)
 {
-    const xcb_atom_t property = internAtom(connection, "_NET_ACTIVE_WINDOW");
-    if (property == XCB_ATOM_NONE) {
-        return XCB_NONE;
+    static xcb_connection_t *askedOn = nullptr;
+    static xcb_atom_t atom = XCB_ATOM_NONE;
+    if (askedOn != connection || atom == XCB_ATOM_NONE) {
+        atom = internAtom(connection, "_NET_ACTIVE_WINDOW");
+        askedOn = connection;
     }
-    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    return atom;
+}
+
+// The window the window manager calls active, or XCB_NONE when there is no such window manager or no active window.
+xcb_window_t announcedWindow(const XcbReply<xcb_get_property_reply_t> &reply)
+{
     if (reply && reply->type == XCB_ATOM_WINDOW &&
         xcb_get_property_value_length(reply.get()) >= int(sizeof(xcb_window_t))) {
         return *static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
@@ -28,29 +34,19 @@ xcb_window_t announcedActiveWindow(xcb_connection_t *connection, xcb_window_t ro
     return XCB_NONE;
 }
 
-xcb_window_t focusedWindow(xcb_connection_t *connection)
-{
-    const XcbReply<xcb_get_input_focus_reply_t> reply(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    const xcb_window_t window = reply ? reply->focus : XCB_NONE;
-    return window == XCB_INPUT_FOCUS_POINTER_ROOT ? XCB_NONE : window;
-}
-
+// The centre of `window` in the root window's coordinates: its size and its origin in the root are asked in one
+// round trip.
 std::optional<QPoint> centreInRoot(xcb_connection_t *connection, xcb_window_t window, xcb_window_t root)
 {
-    const XcbReply<xcb_get_geometry_reply_t> geometry(
-        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
-    if (!geometry) {
+    const xcb_get_geometry_cookie_t geometryCookie = xcb_get_geometry(connection, window);
+    const xcb_translate_coordinates_cookie_t originCookie = xcb_translate_coordinates(connection, window, root, 0, 0);
+    const XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection, geometryCookie, nullptr));
+    const XcbReply<xcb_translate_coordinates_reply_t> origin(
+        xcb_translate_coordinates_reply(connection, originCookie, nullptr));
+    if (!geometry || !origin) {
         return std::nullopt; // the window is gone
     }
-    const auto centreX = qint16(geometry->width / 2);
-    const auto centreY = qint16(geometry->height / 2);
-    const XcbReply<xcb_translate_coordinates_reply_t> translated(xcb_translate_coordinates_reply(
-        connection, xcb_translate_coordinates(connection, window, root, centreX, centreY), nullptr));
-    if (!translated) {
-        return std::nullopt;
-    }
-    return QPoint(translated->dst_x, translated->dst_y);
+    return QPoint(origin->dst_x + geometry->width / 2, origin->dst_y + geometry->height / 2);
 }
 
 } // namespace
@@ -61,9 +57,19 @@ std::uint32_t activeWindow(xcb_connection_t *connection)
         return XCB_NONE;
     }
     const xcb_window_t root = rootWindow(connection);
-    xcb_window_t window = announcedActiveWindow(connection, root);
-    if (window == XCB_NONE) {
-        window = focusedWindow(connection);
+    // Both answers are asked in one round trip; the focus serves when no window manager announces an active window.
+    const xcb_atom_t property = activeWindowAtom(connection);
+    std::optional<xcb_get_property_cookie_t> announcedCookie;
+    if (property != XCB_ATOM_NONE) {
+        announcedCookie = xcb_get_property(connection, 0, root, property, XCB_ATOM_WINDOW, 0, 1);
+    }
+    const xcb_get_input_focus_cookie_t focusCookie = xcb_get_input_focus(connection);
+    const XcbReply<xcb_get_property_reply_t> announced(
+        announcedCookie ? xcb_get_property_reply(connection, *announcedCookie, nullptr) : nullptr);
+    const XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(connection, focusCookie, nullptr));
+    xcb_window_t window = announcedWindow(announced);
+    if (window == XCB_NONE && focus && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT) {
+        window = focus->focus;
     }
     return window == root ? XCB_NONE : window;
 }

@@ -103,6 +103,8 @@ T.AbstractButton {
             radius: parent.radius
             color: button.filled ? "black" : DSColors.accent
             opacity: button.down ? 0.16 : button.hovered ? 0.08 : 0
+            // Out of the scene while clear: a clear rectangle would still get a render node and its memory.
+            visible: opacity > 0
         }
 
         // Keyboard focus.

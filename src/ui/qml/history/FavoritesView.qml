@@ -53,20 +53,26 @@ Item {
         source: root.model.toast
     }
 
-    RecordDetailSheet {
-        objectName: "detailSheet"
-        detail: root.model.detail
-        title: qsTr("Favorite Prompt")
-        titleSymbol: "heart.fill"
-        onCopyRequested: root.model.copy(root.model.detail.recordId)
-        onDismissed: root.model.closeDetail()
+    // The sheet exists only while shown: a closed one would hold a whole hidden tree.
+    Loader {
+        active: root.model.detail.isOpen
+        sourceComponent: Item {
+            RecordDetailSheet {
+                objectName: "detailSheet"
+                detail: root.model.detail
+                title: qsTr("Favorite Prompt")
+                titleSymbol: "heart.fill"
+                onCopyRequested: root.model.copy(root.model.detail.recordId)
+                onDismissed: root.model.closeDetail()
 
-        BorderedButton {
-            objectName: "detailRemove"
-            symbol: "heart.slash"
-            text: qsTr("Remove from Favorites")
-            tint: DSColors.error
-            onClicked: root.model.removeShownDetail()
+                BorderedButton {
+                    objectName: "detailRemove"
+                    symbol: "heart.slash"
+                    text: qsTr("Remove from Favorites")
+                    tint: DSColors.error
+                    onClicked: root.model.removeShownDetail()
+                }
+            }
         }
     }
 }

@@ -162,50 +162,61 @@ Item {
         source: root.model.toast
     }
 
-    RecordDetailSheet {
-        objectName: "detailSheet"
-        detail: root.model.detail
-        title: qsTr("Prompt Details")
-        onCopyRequested: root.model.copy(root.model.detail.recordId)
-        onDismissed: root.model.closeDetail()
+    // The sheet and the question exist only while shown: a closed one would hold a whole hidden tree.
+    Loader {
+        active: root.model.detail.isOpen
+        sourceComponent: Item {
+            RecordDetailSheet {
+                objectName: "detailSheet"
+                detail: root.model.detail
+                title: qsTr("Prompt Details")
+                onCopyRequested: root.model.copy(root.model.detail.recordId)
+                onDismissed: root.model.closeDetail()
 
-        BorderedButton {
-            objectName: "detailFavorite"
-            enabled: !root.model.detailIsToggling
-            busy: root.model.detailIsToggling
-            symbol: root.model.detailIsFavorite ? "heart.fill" : "heart"
-            text: root.model.detailIsFavorite ? qsTr("Remove from Favorites") : qsTr("Add to Favorites")
-            tint: root.model.detailIsFavorite ? DSColors.error : "transparent"
-            onClicked: root.model.toggleFavorite(root.model.detail.recordId)
-        }
-        BorderedButton {
-            objectName: "detailDelete"
-            symbol: "trash"
-            text: qsTr("Delete")
-            tint: DSColors.error
-            onClicked: root.model.requestDelete(root.model.detail.recordId)
+                BorderedButton {
+                    objectName: "detailFavorite"
+                    enabled: !root.model.detailIsToggling
+                    busy: root.model.detailIsToggling
+                    symbol: root.model.detailIsFavorite ? "heart.fill" : "heart"
+                    text: root.model.detailIsFavorite ? qsTr("Remove from Favorites") : qsTr("Add to Favorites")
+                    tint: root.model.detailIsFavorite ? DSColors.error : "transparent"
+                    onClicked: root.model.toggleFavorite(root.model.detail.recordId)
+                }
+                BorderedButton {
+                    objectName: "detailDelete"
+                    symbol: "trash"
+                    text: qsTr("Delete")
+                    tint: DSColors.error
+                    onClicked: root.model.requestDelete(root.model.detail.recordId)
+                }
+            }
         }
     }
 
-    HistoryConfirmation {
-        id: confirmation
-        objectName: "confirmation"
-        title: root.model.confirmationTitle
-        message: root.model.confirmationMessage
-        actionTitle: root.model.confirmationAction
-        onConfirmed: root.model.confirm()
-        onCancelled: root.model.cancelConfirmation()
+    Loader {
+        active: root.model.isConfirming
+        sourceComponent: Item {
+            HistoryConfirmation {
+                id: confirmation
+                objectName: "confirmation"
+                title: root.model.confirmationTitle
+                message: root.model.confirmationMessage
+                actionTitle: root.model.confirmationAction
+                onConfirmed: root.model.confirm()
+                onCancelled: root.model.cancelConfirmation()
 
-        function follow() {
-            if (root.model.isConfirming)
-                open()
-            else
-                close()
+                function follow() {
+                    if (root.model.isConfirming)
+                        open()
+                    else
+                        close()
+                }
+                Component.onCompleted: follow()
+            }
+            Connections {
+                target: root.model
+                function onConfirmationChanged() { confirmation.follow() }
+            }
         }
-        Component.onCompleted: follow()
-    }
-    Connections {
-        target: root.model
-        function onConfirmationChanged() { confirmation.follow() }
     }
 }

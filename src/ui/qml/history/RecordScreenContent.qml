@@ -20,39 +20,44 @@ Item {
 
     readonly property string shown: model.contentName
 
-    Column {
-        objectName: "loadingState"
-        visible: content.shown === "loading"
+    // The loading and failed states are made only while shown: hidden, they would hold a spinner and a button.
+    Loader {
+        active: content.shown === "loading"
         anchors.centerIn: parent
-        spacing: 16
+        sourceComponent: Column {
+            objectName: "loadingState"
+            spacing: 16
 
-        DSSpinner {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 20 * 1.2
-            height: width
-            running: visible
-        }
-        Text {
-            objectName: "loadingText"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: content.loadingText
-            textFormat: Text.PlainText
-            color: DSColors.secondaryLabel
-            font: DSFonts.body
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+            DSSpinner {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 20 * 1.2
+                height: width
+                running: visible
+            }
+            Text {
+                objectName: "loadingText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: content.loadingText
+                textFormat: Text.PlainText
+                color: DSColors.secondaryLabel
+                font: DSFonts.body
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
         }
     }
 
-    DSEmptyState {
-        objectName: "failedState"
-        visible: content.shown === "failed"
+    Loader {
+        active: content.shown === "failed"
         anchors.fill: parent
-        symbol: "exclamationmark.triangle"
-        title: content.failedTitle
-        description: content.model.errorMessage
-        actionTitle: qsTr("Try Again")
-        action: function() { content.model.load() }
+        sourceComponent: DSEmptyState {
+            objectName: "failedState"
+            symbol: "exclamationmark.triangle"
+            title: content.failedTitle
+            description: content.model.errorMessage
+            actionTitle: qsTr("Try Again")
+            action: function() { content.model.load() }
+        }
     }
 
     DSEmptyState {

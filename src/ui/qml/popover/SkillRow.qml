@@ -71,12 +71,16 @@ Rectangle {
         Row {
             spacing: 8
 
-            DSSpinner {
-                objectName: "opening"
-                visible: row.opening
+            // The spinner, and the confirmation buttons below, are made only while shown: most rows never need them.
+            Loader {
+                active: row.opening
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                width: 16
-                height: 16
+                sourceComponent: DSSpinner {
+                    objectName: "opening"
+                    width: 16
+                    height: 16
+                }
             }
             DSIconButton {
                 objectName: "open"
@@ -99,25 +103,31 @@ Rectangle {
                 Accessible.name: tooltip + " " + row.skill.name
                 onClicked: row.skills.requestDelete(row.skill.id)
             }
-            DSIconButton {
-                objectName: "confirmDelete"
-                visible: row.confirming
-                symbol: "checkmark"
-                size: 14
-                color: DSColors.error
-                tooltip: qsTr("Confirm delete")
-                Accessible.name: qsTr("Confirm delete %1").arg(row.skill.name)
-                onClicked: row.skills.confirmDelete()
-            }
-            DSIconButton {
-                objectName: "cancelDelete"
-                visible: row.confirming
-                symbol: "xmark"
-                size: 14
-                color: DSColors.secondaryLabel
-                tooltip: qsTr("Keep skill")
-                Accessible.name: qsTr("Keep %1").arg(row.skill.name)
-                onClicked: row.skills.cancelDelete()
+            Loader {
+                active: row.confirming
+                visible: active
+                sourceComponent: Row {
+                    spacing: 8
+
+                    DSIconButton {
+                        objectName: "confirmDelete"
+                        symbol: "checkmark"
+                        size: 14
+                        color: DSColors.error
+                        tooltip: qsTr("Confirm delete")
+                        Accessible.name: qsTr("Confirm delete %1").arg(row.skill.name)
+                        onClicked: row.skills.confirmDelete()
+                    }
+                    DSIconButton {
+                        objectName: "cancelDelete"
+                        symbol: "xmark"
+                        size: 14
+                        color: DSColors.secondaryLabel
+                        tooltip: qsTr("Keep skill")
+                        Accessible.name: qsTr("Keep %1").arg(row.skill.name)
+                        onClicked: row.skills.cancelDelete()
+                    }
+                }
             }
         }
     }

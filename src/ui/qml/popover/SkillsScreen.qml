@@ -72,6 +72,8 @@ ColumnLayout {
                     radius: parent.radius
                     color: "black"
                     opacity: newSkill.down ? 0.16 : newSkill.hovered ? 0.08 : 0
+                    // Out of the scene while clear: a clear rectangle would still get a render node and its memory.
+                    visible: opacity > 0
                 }
             }
         }

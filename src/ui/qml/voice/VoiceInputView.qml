@@ -65,6 +65,8 @@ Item {
                     radius: parent.radius
                     color: "white"
                     opacity: microphone.down ? 0.2 : microphone.hovered ? 0.1 : 0
+                    // Out of the scene while clear: a clear rectangle would still get a render node and its memory.
+                    visible: opacity > 0
                 }
 
                 Rectangle {
