@@ -107,25 +107,6 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedText()
         Log::plain(QStringLiteral("No accessibility permission"));
         co_return std::nullopt;
     }
-    std::optional<QCoro::Task<std::optional<QString>>> ahead = std::exchange(m_selectionAhead, std::nullopt);
-    if (ahead && m_scheduler.now() <= m_selectionAheadStart.addMSecs(qint64(selectionReadAheadLimit * 1000))) {
-        co_return co_await std::move(*ahead);
-    }
-    QCoro::Task<std::optional<QString>> reading = readSelection();
-    co_return co_await std::move(reading);
-}
-
-void AccessibilityManager::prepareSelectionRead()
-{
-    if (!m_accessibility.isProcessTrusted()) {
-        return;
-    }
-    m_selectionAheadStart = m_scheduler.now();
-    m_selectionAhead.emplace(readSelection());
-}
-
-QCoro::Task<std::optional<QString>> AccessibilityManager::readSelection()
-{
     QCoro::Task<SelectionRead> askingElement = m_accessibility.readFocusedElementSelection();
     const SelectionRead element = co_await std::move(askingElement);
     if (element.outcome == SelectionRead::Outcome::Text && !element.text.isEmpty()) {

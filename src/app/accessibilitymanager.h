@@ -33,8 +33,6 @@ public:
     static constexpr double pasteFetchLimit = 2.0;
     // How often a run that needs the clipboard looks whether the read started ahead of it has finished.
     static constexpr double readAheadPollSeconds = 0.005;
-    // A selection read ahead of a run serves only a run that starts this soon after the read began.
-    static constexpr double selectionReadAheadLimit = 1.0;
     static constexpr double alertDelay = 0.5;
     // The synthetic copy is given at least this long, then up to copyWaitLimit for the clipboard to change.
     static constexpr double copySettleTime = 0.1;
@@ -59,10 +57,6 @@ public:
     // reading another program's clipboard overlaps the wait before the run. The run takes the saved contents when
     // the clipboard has not changed since.
     void prepareClipboardUse();
-    // Starts reading the selection for a run that is about to start (its shortcut was pressed), so that asking other
-    // programs overlaps the wait before the run; what was selected when the shortcut was pressed is what the run
-    // improves. The next getSelectedText() takes the read when it comes within selectionReadAheadLimit.
-    void prepareSelectionRead();
     // Pastes with the focused program's paste keys: Ctrl+V, Ctrl+Shift+V in a terminal, or Shift+Insert with the
     // text also published as the selection in terminals that paste that. True once the target has fetched the
     // pasted text. False when the keystroke could not be posted or nobody fetched the text in time; the text is then
@@ -75,8 +69,6 @@ private:
     // Saves the user's clipboard unless an earlier run holds it already and nobody changed it since.
     QCoro::Task<> beginClipboardUse();
     QCoro::Task<> readAhead();
-    // The focused element's selection, else the focused window's; the work of getSelectedText() past the trust check.
-    QCoro::Task<std::optional<QString>> readSelection();
     // The user's clipboard: what readAhead() saved if nothing changed since, else read now.
     QCoro::Task<PasteboardContents> currentContents();
     void noteOwnChange();
@@ -105,9 +97,6 @@ private:
     std::optional<PasteboardContents> m_userContents;
     std::optional<Saved> m_readAhead;
     bool m_readingAhead = false;
-    // The selection read started by prepareSelectionRead(), and when it started.
-    std::optional<QCoro::Task<std::optional<QString>>> m_selectionAhead;
-    QDateTime m_selectionAheadStart;
     qint64 m_ownChangeCount = -1;
     int m_pendingRestores = 0;
     bool m_limitationReported = false;

@@ -115,15 +115,14 @@ void HotKeyManager::handleImproveHotkey()
         m_scheduler.post([self = QPointer(this)] { self ? self->showAuthenticationRequiredAlert() : void(); });
         return;
     }
-    // The wait is counted from the key press: it starts before the preparations.
+    // Saving the user's clipboard from another program takes a moment: it overlaps the wait.
+    m_improveFlow.prepare();
     m_scheduler.postAfter(improveDelay, [self = QPointer(this)] {
         if (self) {
             startDetached(self->m_improveFlow.improveSelectedText(), component,
                           QStringLiteral("Improving the selection"));
         }
     });
-    // Reading the selection and saving the user's clipboard from other programs take a moment: both overlap the wait.
-    m_improveFlow.prepare();
 }
 
 void HotKeyManager::handleVoiceHotkey()

@@ -46,7 +46,6 @@ QCoro::Task<std::optional<QString>> ImproveFlow::captureSelection()
 
 void ImproveFlow::prepare()
 {
-    m_accessibility.prepareSelectionRead();
     m_accessibility.prepareClipboardUse();
 }
 

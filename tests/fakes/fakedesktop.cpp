@@ -2,7 +2,6 @@
 
 QCoro::Task<SelectionRead> FakeAccessibility::readFocusedElementSelection()
 {
-    ++elementReads;
     co_return SelectionRead(elementSelection);
 }
 

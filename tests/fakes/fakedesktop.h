@@ -29,7 +29,6 @@ public:
     FocusedProgramKind programKind = FocusedProgramKind::Ordinary;
     QStringList published;
     int promptCount = 0;
-    int elementReads = 0;
 
     bool isProcessTrusted() override { return trusted; }
     bool isProcessTrustedWithPrompt() override

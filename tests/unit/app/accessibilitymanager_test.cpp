@@ -143,39 +143,6 @@ TEST_F(AccessibilityManagerTest, SelectionPathsInOrder)
     }
 }
 
-// The selection read when the shortcut was pressed serves the run that follows it, not a run that comes much later.
-TEST_F(AccessibilityManagerTest, SelectionReadAheadServesOnlyTheRunThatFollowsSoon)
-{
-    struct Row
-    {
-        const char *name;
-        bool trustedAtPress;
-        double runAfter;
-        QString expected;
-        int reads;
-    };
-    const QList<Row> rows = {
-        {"run after the shortcut's wait", true, 0.1, QStringLiteral("selected at the press"), 1},
-        {"run long after", true, AccessibilityManager::selectionReadAheadLimit + 1.0, QStringLiteral("selected later"),
-         2},
-        {"untrusted at the press", false, 0.1, QStringLiteral("selected later"), 1},
-    };
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.name);
-        platform.elementReads = 0;
-        platform.trusted = row.trustedAtPress;
-        platform.elementSelection = {Outcome::Text, QStringLiteral("selected at the press"), {}};
-        accessibility.prepareSelectionRead();
-
-        scheduler.advance(row.runAfter);
-        platform.trusted = true;
-        platform.elementSelection = {Outcome::Text, QStringLiteral("selected later"), {}};
-        EXPECT_EQ(runTask(accessibility.getSelectedText()), row.expected);
-        EXPECT_EQ(platform.elementReads, row.reads);
-        EXPECT_EQ(runTask(accessibility.getSelectedText()), QStringLiteral("selected later")) << "read ahead twice";
-    }
-}
-
 TEST_F(AccessibilityManagerTest, CopyFallbackSaysItServed)
 {
     selectionInTarget = "teh quick brown fox";

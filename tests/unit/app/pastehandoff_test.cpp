@@ -174,7 +174,7 @@ TEST_F(PasteHandoffTest, ClipboardSavedAheadServesTheRunUnlessItChangedSince)
     }
 }
 
-TEST_F(PasteHandoffTest, TheImproveShortcutStartsReadingTheSelectionAndSavingTheClipboardBeforeTheRun)
+TEST_F(PasteHandoffTest, TheImproveShortcutStartsSavingTheClipboardBeforeTheRun)
 {
     signIn();
     FakeGlobalShortcuts shortcuts;
@@ -185,7 +185,6 @@ TEST_F(PasteHandoffTest, TheImproveShortcutStartsReadingTheSelectionAndSavingThe
 
     shortcuts.press(HotKeyManager::improveText);
 
-    EXPECT_EQ(platform.elementReads, 1);
     EXPECT_EQ(pasteboard.contentReads, 1);
     EXPECT_TRUE(transport.requests().isEmpty()) << "the run itself starts later";
     scheduler.advance(5.0);
