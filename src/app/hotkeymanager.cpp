@@ -115,14 +115,17 @@ void HotKeyManager::handleImproveHotkey()
         m_scheduler.post([self = QPointer(this)] { self ? self->showAuthenticationRequiredAlert() : void(); });
         return;
     }
-    // Saving the user's clipboard from another program takes a moment: it overlaps the wait.
-    m_improveFlow.prepare();
+    // The wait is counted from the key press: it starts before the preparations.
     m_scheduler.postAfter(improveDelay, [self = QPointer(this)] {
         if (self) {
             startDetached(self->m_improveFlow.improveSelectedText(), component,
                           QStringLiteral("Improving the selection"));
         }
     });
+    // Saving the user's clipboard from another program takes a moment: it overlaps the wait. The selection itself is
+    // read after the wait: while the shortcut's keys are down the key grab has taken the focus from the target, and
+    // its toolkit reports no focused element.
+    m_improveFlow.prepare();
 }
 
 void HotKeyManager::handleVoiceHotkey()
