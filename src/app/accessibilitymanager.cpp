@@ -108,6 +108,9 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedText()
         co_return std::nullopt;
     }
     QCoro::Task<SelectionRead> askingElement = m_accessibility.readFocusedElementSelection();
+    // The focused window's own selection is asked at the same time; it is used only when the accessibility interface
+    // has no text, and otherwise its answer is dropped when it comes.
+    QCoro::Task<SelectionRead> readingWindow = m_accessibility.readFocusedWindowSelection();
     const SelectionRead element = co_await std::move(askingElement);
     if (element.outcome == SelectionRead::Outcome::Text && !element.text.isEmpty()) {
         Log::line(component, QStringLiteral("Selection read through the accessibility interface"));
@@ -117,8 +120,7 @@ QCoro::Task<std::optional<QString>> AccessibilityManager::getSelectedText()
                                                                             ? QStringLiteral("no selected text")
                                                                             : element.errorValue));
 
-    QCoro::Task<SelectionRead> reading = m_accessibility.readFocusedWindowSelection();
-    const SelectionRead read = co_await std::move(reading);
+    const SelectionRead read = co_await std::move(readingWindow);
     switch (read.outcome) {
     case SelectionRead::Outcome::NoFocusedElement:
         Log::plain(QStringLiteral("Could not get focused element: ") + read.errorValue);

@@ -49,7 +49,7 @@ public:
     // per run, in the same alert.
     bool checkAccessibilityPermission();
     // The focused element's selection through the accessibility interface, else the selection the focused
-    // window's program offers; logs which one served (never the text).
+    // window's program offers; both are asked at once. Logs which one served (never the text).
     QCoro::Task<std::optional<QString>> getSelectedText();
     // A synthetic copy (Ctrl+Shift+C in a terminal) read from the clipboard.
     QCoro::Task<std::optional<QString>> getSelectedTextViaClipboard();

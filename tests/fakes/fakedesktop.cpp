@@ -2,11 +2,19 @@
 
 QCoro::Task<SelectionRead> FakeAccessibility::readFocusedElementSelection()
 {
+    if (answerClock) {
+        QCoro::Task<> answering = answerClock->sleep(elementAnswerSeconds);
+        co_await std::move(answering);
+    }
     co_return SelectionRead(elementSelection);
 }
 
 QCoro::Task<SelectionRead> FakeAccessibility::readFocusedWindowSelection()
 {
+    if (answerClock) {
+        QCoro::Task<> answering = answerClock->sleep(windowAnswerSeconds);
+        co_await std::move(answering);
+    }
     co_return SelectionRead(selection);
 }
 

@@ -29,6 +29,10 @@ public:
     FocusedProgramKind programKind = FocusedProgramKind::Ordinary;
     QStringList published;
     int promptCount = 0;
+    // When set, each selection answers this long after it was asked, on the scheduler's clock.
+    Scheduler *answerClock = nullptr;
+    double elementAnswerSeconds = 0;
+    double windowAnswerSeconds = 0;
 
     bool isProcessTrusted() override { return trusted; }
     bool isProcessTrustedWithPrompt() override

@@ -178,7 +178,8 @@ QCoro::Task<HttpResponse> QNetworkHttpTransport::send(HttpRequest request)
             });
         });
 
-    Outcome outcome = co_await ExchangeAwaiter(exchange);
+    ExchangeAwaiter answer(exchange);
+    Outcome outcome = co_await std::move(answer);
     if (auto *error = std::get_if<TransportError>(&outcome)) {
         throw *error;
     }

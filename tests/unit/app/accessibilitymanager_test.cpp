@@ -143,6 +143,22 @@ TEST_F(AccessibilityManagerTest, SelectionPathsInOrder)
     }
 }
 
+// The two ways of reading are asked at once, so a miss of the first costs no extra time before the second answers.
+TEST_F(AccessibilityManagerTest, BothSelectionsAreAskedAtOnce)
+{
+    platform.answerClock = &scheduler;
+    platform.elementAnswerSeconds = 0.5;
+    platform.windowAnswerSeconds = 0.5;
+    platform.elementSelection = {Outcome::NoFocusedElement, {}, QStringLiteral("no focused element")};
+    platform.selection = {Outcome::Text, QStringLiteral("selected"), {}};
+
+    QCoro::Task<std::optional<QString>> reading = accessibility.getSelectedText();
+    scheduler.advance(0.5);
+
+    ASSERT_TRUE(reading.isReady());
+    EXPECT_EQ(runTask(std::move(reading)), QStringLiteral("selected"));
+}
+
 TEST_F(AccessibilityManagerTest, CopyFallbackSaysItServed)
 {
     selectionInTarget = "teh quick brown fox";
