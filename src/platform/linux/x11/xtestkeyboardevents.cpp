@@ -76,14 +76,16 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
 
     // The keys of the active group: with a second layout active, the key that gives C in the first one may give
     // another letter.
+    // The keys down are asked first, so their answer comes in the same wait as the layout's.
+    const xcb_query_keymap_cookie_t keysDown = xcb_query_keymap(m_connection);
     X11KeyboardLayout layout = m_layouts.current();
     const QDateTime start = m_scheduler.now();
-    QList<quint8> held = heldKeys(layout);
+    QList<quint8> held = heldKeys(keysDown, layout);
     const bool waited = !held.isEmpty();
     while (!held.isEmpty() && start.msecsTo(m_scheduler.now()) < qint64(releaseWaitSeconds * 1000)) {
         QCoro::Task<> pause = m_scheduler.sleep(pollSeconds);
         co_await std::move(pause);
-        held = heldKeys(layout);
+        held = heldKeys(xcb_query_keymap(m_connection), layout);
     }
     if (!held.isEmpty()) {
         Log::line(component, QStringLiteral("Keys still held after %1 s; releasing %2 of them virtually")
@@ -118,11 +120,10 @@ QCoro::Task<bool> XTestKeyboardEvents::postKeystroke(int keyCode, quint64 flags)
     co_return sendKeys(modifierKeys, key);
 }
 
-QList<quint8> XTestKeyboardEvents::heldKeys(const X11KeyboardLayout &layout) const
+QList<quint8> XTestKeyboardEvents::heldKeys(xcb_query_keymap_cookie_t asked, const X11KeyboardLayout &layout) const
 {
     QList<quint8> held;
-    const XcbReply<xcb_query_keymap_reply_t> keymap(
-        xcb_query_keymap_reply(m_connection, xcb_query_keymap(m_connection), nullptr));
+    const XcbReply<xcb_query_keymap_reply_t> keymap(xcb_query_keymap_reply(m_connection, asked, nullptr));
     if (!keymap) {
         return held;
     }

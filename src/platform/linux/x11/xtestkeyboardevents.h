@@ -5,7 +5,8 @@
 
 #include <QList>
 
-struct xcb_connection_t;
+#include <xcb/xcb.h>
+
 class Scheduler;
 
 // Synthetic keystrokes through the XTest extension, delivered to whichever window has the X input focus.
@@ -29,9 +30,9 @@ public:
     QCoro::Task<bool> postKeystroke(int keyCode, quint64 flags) override;
 
 private:
-    // Key codes of the keys that are down now, lock keys (as `layout` names them) excluded; empty also when the
-    // state cannot be read.
-    QList<quint8> heldKeys(const X11KeyboardLayout &layout) const;
+    // Key codes of the keys that were down when `asked` was sent, lock keys (as `layout` names them) excluded; empty
+    // also when the state cannot be read.
+    QList<quint8> heldKeys(xcb_query_keymap_cookie_t asked, const X11KeyboardLayout &layout) const;
     bool sendKeys(const QList<quint8> &pressed, quint8 key) const;
     bool releaseKeys(const QList<quint8> &keys) const;
 
