@@ -24,6 +24,7 @@
 #include "backend/historyservice.h"
 #include "backend/promptservice.h"
 #include "buildconfig.h"
+#include "platform/linux/atspi/mainloopwithoutglib.h"
 #include "platform/linux/audio/gstaudiorecorders.h"
 #include "platform/linux/browserwebauthsession.h"
 #include "platform/linux/desktop/desktopworkspace.h"
@@ -137,7 +138,7 @@ int main(int argc, char *argv[])
     }
     chooseQuickRenderer();
     // A widgets application: the status icon's menu is a widget.
-    QApplication app(argc, argv);
+    QApplication app = makeApplicationWithoutGlib<QApplication>(argc, argv);
     includePopupsInAccessibilityTree();
     QGuiApplication::setOrganizationName(QStringLiteral("Wordloom"));
     QGuiApplication::setApplicationName(QStringLiteral("Lumora Prompt"));

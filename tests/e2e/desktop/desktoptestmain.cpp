@@ -1,5 +1,6 @@
 // Test main of the desktop tests: a QApplication (widgets for the target windows, Qt Quick for our own) around
 // GoogleTest. Qt Quick draws as in the program.
+#include "platform/linux/atspi/mainloopwithoutglib.h"
 #include "platform/linux/desktop/quickrenderer.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ int main(int argc, char **argv)
     std::unique_ptr<QApplication> app;
     chooseQuickRenderer();
     if (!listing) {
+        const MainLoopWithoutGlib withoutGlib;
         app = std::make_unique<QApplication>(argc, argv);
     }
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,5 +1,7 @@
 // Test main of the X11 tests: a QApplication on the test session's display around GoogleTest. Listing the tests
 // (at build time, without a display) needs no application.
+#include "platform/linux/atspi/mainloopwithoutglib.h"
+
 #include <QApplication>
 
 #include <cstring>
@@ -15,6 +17,7 @@ int main(int argc, char **argv)
     std::unique_ptr<QApplication> app;
     if (!listing) {
         qputenv("QT_QPA_PLATFORM", "xcb");
+        const MainLoopWithoutGlib withoutGlib;
         app = std::make_unique<QApplication>(argc, argv);
     }
     ::testing::InitGoogleTest(&argc, argv);

@@ -2,6 +2,7 @@
 
 #include "platform/linux/atspi/atspifocusedselection.h"
 #include "platform/linux/atspi/atspiworker.h"
+#include "platform/linux/atspi/mainloopwithoutglib.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -47,11 +48,17 @@ AtspiSelectionReader::AtspiSelectionReader(double answerLimitSeconds)
 
 void AtspiSelectionReader::connectInBackground()
 {
-    AtspiWorker::instance().submit([] { connectAtspiOnAtspiThread(); });
+    if (!MainLoopWithoutGlib::mainLoopRunsGlib()) {
+        AtspiWorker::instance().submit([] { connectAtspiOnAtspiThread(); });
+    }
 }
 
 QCoro::Task<SelectionRead> AtspiSelectionReader::read(std::optional<qint64> processId)
 {
+    if (MainLoopWithoutGlib::mainLoopRunsGlib()) {
+        co_return SelectionRead::failed(SelectionRead::Outcome::NoFocusedElement,
+                                        "accessibility bus not used beside a GLib main loop");
+    }
     auto pending = std::make_shared<PendingRead>();
     QFuture<SelectionRead> answer = pending->future();
     if (!AtspiWorker::instance().submit(
