@@ -2,12 +2,17 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
 
 bool waitUntil(const std::function<bool()> &condition, int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);
+    // The thread sleeps until an event comes, so the harness does not take a core from the programs it measures; the
+    // tick wakes it for conditions that no event of this process announces, and for the deadline.
+    QTimer tick;
+    tick.start(5);
     while (!condition() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return condition();
 }
