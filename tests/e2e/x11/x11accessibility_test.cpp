@@ -3,6 +3,7 @@
 #include "e2e/x11/x11testsupport.h"
 #include "platform/linux/x11/x11accessibility.h"
 #include "platform/linux/x11/x11atoms.h"
+#include "platform/linux/x11/x11clients.h"
 #include "platform/linux/x11/x11primaryselection.h"
 #include "platform/linux/x11/xcbreply.h"
 #include "support/runtask.h"
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
@@ -294,6 +296,26 @@ INSTANTIATE_TEST_SUITE_P(X11, ScriptedOwners,
                                            OwnerRow{"AnswersWithNumbers", ScriptedOwner::Behaviour::AnswerWrongType, "",
                                                     Outcome::NoSelectedText, "", "no text"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// One request tells the clients of several windows, each in its place: two connections of one process are two
+// clients, and XCB_NONE has none.
+TEST_F(X11AccessibilityTest, ClientsOfSeveralWindowsComeInTheirOrder)
+{
+    ScriptedOwner otherConnection(ScriptedOwner::Behaviour::Silent, {});
+    QWidget ours;
+    const auto ourWindow = static_cast<std::uint32_t>(ours.winId());
+
+    const std::vector<std::optional<X11Client>> clients =
+        x11ClientsOf(qtConnection(), {otherConnection.window(), XCB_NONE, ourWindow});
+
+    ASSERT_EQ(clients.size(), 3U);
+    ASSERT_TRUE(clients[0] && clients[2]);
+    EXPECT_FALSE(clients[1]);
+    EXPECT_FALSE(clients[0]->sameClientAs(*clients[2]));
+    EXPECT_EQ(clients[0]->processId, QCoreApplication::applicationPid());
+    EXPECT_EQ(clients[2]->processId, QCoreApplication::applicationPid());
+    EXPECT_TRUE(x11ClientOf(qtConnection(), ourWindow)->sameClientAs(*clients[2]));
+}
 
 TEST_F(X11AccessibilityTest, SilentOwnerTimesOutWhileTheMainLoopRuns)
 {

@@ -119,17 +119,22 @@ QCoro::Task<SelectionRead> X11Accessibility::readFocusedWindowSelection()
     if (!isConnected()) {
         co_return SelectionRead::failed(Outcome::NoFocusedElement, "no X11 display");
     }
+    // The owner and the active window are asked in one round trip, and then both their clients in another: the
+    // selection's owner is kept waiting as little as possible.
+    const xcb_get_selection_owner_cookie_t ownerCookie = xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY);
+    ActiveWindowQuery activeWindowQuery(m_connection);
     const XcbReply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(m_connection, xcb_get_selection_owner(m_connection, XCB_ATOM_PRIMARY), nullptr));
+        xcb_get_selection_owner_reply(m_connection, ownerCookie, nullptr));
+    const xcb_window_t focused = activeWindowQuery.window();
     if (!owner || owner->owner == XCB_NONE) {
         co_return SelectionRead::failed(Outcome::NoFocusedElement, "no selection owner");
     }
-    const xcb_window_t focused = activeWindow(m_connection);
     if (focused == XCB_NONE) {
         co_return SelectionRead::failed(Outcome::NoFocusedElement, "no focused window");
     }
-    const std::optional<X11Client> ownerClient = x11ClientOf(m_connection, owner->owner);
-    const std::optional<X11Client> focusedClient = x11ClientOf(m_connection, focused);
+    const std::vector<std::optional<X11Client>> clients = x11ClientsOf(m_connection, {owner->owner, focused});
+    const std::optional<X11Client> &ownerClient = clients[0];
+    const std::optional<X11Client> &focusedClient = clients[1];
     if (!ownerClient || !focusedClient) {
         co_return SelectionRead::failed(Outcome::NoFocusedElement, "selection owner unknown");
     }

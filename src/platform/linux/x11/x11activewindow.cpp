@@ -53,25 +53,49 @@ std::optional<QPoint> centreInRoot(xcb_connection_t *connection, xcb_window_t wi
 
 std::uint32_t activeWindow(xcb_connection_t *connection)
 {
+    return ActiveWindowQuery(connection).window();
+}
+
+ActiveWindowQuery::ActiveWindowQuery(xcb_connection_t *connection)
+    : m_connection(connection)
+{
     if (!connection || xcb_connection_has_error(connection)) {
+        return;
+    }
+    // Both answers are asked at once; the focus serves when no window manager announces an active window.
+    const xcb_atom_t property = activeWindowAtom(connection);
+    if (property != XCB_ATOM_NONE) {
+        m_announcedSequence =
+            xcb_get_property(connection, 0, rootWindow(connection), property, XCB_ATOM_WINDOW, 0, 1).sequence;
+    }
+    m_focusSequence = xcb_get_input_focus(connection).sequence;
+}
+
+ActiveWindowQuery::~ActiveWindowQuery()
+{
+    for (const std::optional<unsigned int> &sequence : {m_announcedSequence, m_focusSequence}) {
+        if (sequence) {
+            xcb_discard_reply(m_connection, *sequence);
+        }
+    }
+}
+
+std::uint32_t ActiveWindowQuery::window()
+{
+    if (!m_focusSequence) {
         return XCB_NONE;
     }
-    const xcb_window_t root = rootWindow(connection);
-    // Both answers are asked in one round trip; the focus serves when no window manager announces an active window.
-    const xcb_atom_t property = activeWindowAtom(connection);
-    std::optional<xcb_get_property_cookie_t> announcedCookie;
-    if (property != XCB_ATOM_NONE) {
-        announcedCookie = xcb_get_property(connection, 0, root, property, XCB_ATOM_WINDOW, 0, 1);
-    }
-    const xcb_get_input_focus_cookie_t focusCookie = xcb_get_input_focus(connection);
     const XcbReply<xcb_get_property_reply_t> announced(
-        announcedCookie ? xcb_get_property_reply(connection, *announcedCookie, nullptr) : nullptr);
-    const XcbReply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(connection, focusCookie, nullptr));
+        m_announcedSequence ? xcb_get_property_reply(m_connection, {*m_announcedSequence}, nullptr) : nullptr);
+    const XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(m_connection, {*m_focusSequence}, nullptr));
+    m_announcedSequence.reset();
+    m_focusSequence.reset();
     xcb_window_t window = announcedWindow(announced);
     if (window == XCB_NONE && focus && focus->focus != XCB_INPUT_FOCUS_POINTER_ROOT) {
         window = focus->focus;
     }
-    return window == root ? XCB_NONE : window;
+    return window == rootWindow(m_connection) ? XCB_NONE : window;
 }
 
 std::optional<QPoint> activeWindowCentre(xcb_connection_t *connection)

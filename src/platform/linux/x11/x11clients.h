@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct xcb_connection_t;
 
@@ -16,5 +17,9 @@ struct X11Client
     bool sameClientAs(const X11Client &other) const { return resourceBase == other.resourceBase; }
 };
 
-// The client of `window`; none when the server lacks the X-Resource extension or the window is gone.
+// The client of `window`; none when the server lacks the X-Resource extension or the window's client is gone.
 std::optional<X11Client> x11ClientOf(xcb_connection_t *connection, std::uint32_t window);
+// The clients of `windows`, asked in one round trip, in the same order; none for XCB_NONE and where x11ClientOf
+// gives none.
+std::vector<std::optional<X11Client>> x11ClientsOf(xcb_connection_t *connection,
+                                                   const std::vector<std::uint32_t> &windows);
